@@ -1,0 +1,102 @@
+#include "vostrelinfo.h"
+
+#include <QTemporaryFile>
+#include <QtTest>
+
+class TestVostrelInfo : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void testVersion();
+    void testMemory();
+    void testTarget();
+    void testFeatures();
+};
+
+// Writes one build-info line into tf and closes it; the file stays on disk as
+// long as tf lives. Like a device that hands over whatever it has, a failed
+// open or write is not checked here: the comparison that follows fails.
+static QString writeLine(QTemporaryFile &tf, const QByteArray &prefix,
+                         const QByteArray &value = QByteArray())
+{
+    tf.open();
+    const QString filename = tf.fileName();
+    tf.write(prefix);
+    tf.write(value);
+    tf.write("\n");
+    tf.close();
+    return filename;
+}
+
+void TestVostrelInfo::testVersion()
+{
+    struct testvector
+    {
+        const char *versionline;
+        const char *revisionstring;
+        const char *versionstring;
+    };
+    const struct testvector testdata[] = {
+        {"Version: r29629-110321", "29629", "r29629-110321"},
+        {"Version: r29629M-110321", "29629M", "r29629M-110321"},
+        {"Version: 3.10", "", "3.10"},
+        {"Version:\t3.10", "", "3.10"},
+    };
+
+    for (unsigned int i = 0; i < sizeof(testdata) / sizeof(testdata[0]); i++) {
+        QTemporaryFile tf(this);
+        VostrelInfo info("", writeLine(tf, testdata[i].versionline));
+        QCOMPARE(info.version(), QString(testdata[i].versionstring));
+        QCOMPARE(info.revision(), QString(testdata[i].revisionstring));
+    }
+}
+
+void TestVostrelInfo::testMemory()
+{
+    const QStringList prefix = {"Memory: ", "Memory:\t", "Memory:   "};
+    const QStringList memsizes = {"8", "16", "32", "64"};
+
+    for (unsigned int j = 0; j < unsigned(prefix.size()); j++) {
+        for (unsigned int i = 0; i < unsigned(memsizes.size()); i++) {
+            QTemporaryFile tf(this);
+            VostrelInfo info(
+                "", writeLine(tf, prefix.at(j).toLocal8Bit(), memsizes.at(i).toLocal8Bit()));
+            QCOMPARE(info.ram(), memsizes.at(i).toInt());
+        }
+    }
+}
+
+void TestVostrelInfo::testTarget()
+{
+    const QStringList prefix = {"Target: "};
+    const QStringList targets = {"modela200", "modelbs", "modelc100", "unknown"};
+
+    for (unsigned int j = 0; j < unsigned(prefix.size()); j++) {
+        for (unsigned int i = 0; i < unsigned(targets.size()); i++) {
+            QTemporaryFile tf(this);
+            VostrelInfo info(
+                "", writeLine(tf, prefix.at(j).toLocal8Bit(), targets.at(i).toLocal8Bit()));
+            QCOMPARE(info.target(), targets.at(i));
+        }
+    }
+}
+
+void TestVostrelInfo::testFeatures()
+{
+    const QStringList prefix = {"Features: ", "Features:\t", "Features:   "};
+    const QStringList features = {"backlight_brightness:button_light:dircache:flash_storage",
+                                  "pitchscreen:multivolume:multidrive_usb:quickscreen"};
+
+    for (unsigned int j = 0; j < unsigned(prefix.size()); j++) {
+        for (unsigned int i = 0; i < unsigned(features.size()); i++) {
+            QTemporaryFile tf(this);
+            VostrelInfo info(
+                "", writeLine(tf, prefix.at(j).toLocal8Bit(), features.at(i).toLocal8Bit()));
+            QCOMPARE(info.features(), features.at(i));
+        }
+    }
+}
+
+QTEST_MAIN(TestVostrelInfo)
+#include "test-vostrelinfo.moc"
