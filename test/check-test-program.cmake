@@ -1,0 +1,75 @@
+# Runs test-vostrelinfo as a user would and checks what it leaves and reports.
+#
+#   cmake -DPROGRAM=<test-vostrelinfo> -DWORK=<scratch folder> -DMODE=<mode> -P check-test-program.cmake
+#
+# MODE clean:     TMPDIR is a fresh empty folder; the run must pass and leave it empty.
+# MODE no-tmpfile: TMPDIR is a regular file, so no temporary file can be made; every
+#                 test function must fail at its first case, all four must run in
+#                 order, and the exit status must count the four failures.
+cmake_minimum_required(VERSION 3.19)
+
+function(fail message)
+    message(FATAL_ERROR "${message}\n--- output ---\n${out}\n--- errors ---\n${err}")
+endfunction()
+
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}/runtime")
+# Qt wants its runtime folder private; outside TMPDIR so that it leaves nothing there.
+file(CHMOD "${WORK}/runtime" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+if(MODE STREQUAL "clean")
+    file(MAKE_DIRECTORY "${WORK}/tmp")
+elseif(MODE STREQUAL "no-tmpfile")
+    file(WRITE "${WORK}/tmp" "a file, not a folder\n")
+else()
+    message(FATAL_ERROR "unknown MODE '${MODE}'")
+endif()
+
+execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env "TMPDIR=${WORK}/tmp" "XDG_RUNTIME_DIR=${WORK}/runtime" ${PROGRAM}
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+
+set(functions testVersion testMemory testTarget testFeatures)
+string(REGEX MATCHALL "(PASS   |FAIL!  ): TestVostrelInfo::test[A-Za-z]+\\(\\)" results "${out}")
+string(REGEX REPLACE "[^;]*::([A-Za-z]+)\\(\\)" "\\1" ran "${results}")
+if(NOT ran STREQUAL "${functions}")
+    fail("the test functions ran as '${ran}', not '${functions}'")
+endif()
+string(REGEX MATCHALL "\\[VostrelInfo\\] Getting version info from vostrel-info.txt" logs "${out}")
+list(LENGTH logs cases)
+
+if(MODE STREQUAL "clean")
+    if(NOT status EQUAL 0)
+        fail("exit status ${status}, not 0")
+    endif()
+    if(NOT out MATCHES "Totals: 6 passed, 0 failed")
+        fail("the report does not say 'Totals: 6 passed, 0 failed'")
+    endif()
+    if(NOT cases EQUAL 26)
+        fail("the reader logged ${cases} times, not once for each of the 26 cases")
+    endif()
+    file(GLOB_RECURSE left LIST_DIRECTORIES true "${WORK}/tmp/*")
+    if(left)
+        fail("left behind in TMPDIR: ${left}")
+    endif()
+else()
+    if(NOT status EQUAL 4)
+        fail("exit status ${status}, not 4")
+    endif()
+    # Each function's first comparison, with its expression texts and first value.
+    set(expected
+        "testVersion\\(\\) Compared values are not the same\n   Actual   \\(info.version\\(\\)\\) *: \"\"\n   Expected \\(QString\\(testdata\\[i\\].versionstring\\)\\) *: \"r29629-110321\""
+        "testMemory\\(\\) Compared values are not the same\n   Actual   \\(info.ram\\(\\)\\) *: 0\n   Expected \\(memsizes.at\\(i\\).toInt\\(\\)\\) *: 8"
+        "testTarget\\(\\) Compared values are not the same\n   Actual   \\(info.target\\(\\)\\) *: \"\"\n   Expected \\(targets.at\\(i\\)\\) *: \"modela200\""
+        "testFeatures\\(\\) Compared values are not the same\n   Actual   \\(info.features\\(\\)\\) *: \"\"\n   Expected \\(features.at\\(i\\)\\) *: \"backlight_brightness:button_light:dircache:flash_storage\"")
+    foreach(failure IN LISTS expected)
+        if(NOT out MATCHES "FAIL!  : TestVostrelInfo::${failure}")
+            fail("no failure report matching:\n${failure}")
+        endif()
+    endforeach()
+    if(NOT out MATCHES "Totals: 2 passed, 4 failed")
+        fail("the report does not say 'Totals: 2 passed, 4 failed'")
+    endif()
+    if(NOT cases EQUAL 4)
+        fail("the reader logged ${cases} times: each function should stop at its first case")
+    endif()
+endif()

@@ -1,0 +1,363 @@
+#include "vostrelinfo.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The reader's fields as "name=value", null strings left out and ram() only
+// when it is not 0: null and empty then show apart, which QCOMPARE on two
+// QStrings does not, and a field set by mistake shows up as an extra entry.
+static QStringList fields(VostrelInfo &info)
+{
+    QStringList out;
+    const auto add = [&out](const char *name, const QString &value) {
+        if (!value.isNull())
+            out << QLatin1String(name) + QLatin1Char('=') + value;
+    };
+    add("version", info.version());
+    add("revision", info.revision());
+    add("release", info.release());
+    add("target", info.target());
+    add("targetID", info.targetID());
+    add("features", info.features());
+    if (info.ram() != 0)
+        out << QStringLiteral("ram=%1").arg(info.ram());
+    return out;
+}
+
+// A byte string from a literal, NUL bytes included.
+template<int N>
+static QByteArray bytes(const char (&literal)[N])
+{
+    return QByteArray(literal, N - 1);
+}
+
+static bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+static const char logLine[] = "[VostrelInfo] Getting version info from vostrel-info.txt";
+
+class TestVostrelInfoFormat : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsFields_data();
+    void readsFields();
+    void failsWithoutReadableFile_data();
+    void failsWithoutReadableFile();
+    void failsOnUnreadableFile();
+    void joinsPathAsGiven_data();
+    void joinsPathAsGiven();
+    void logsOncePerReader_data();
+    void logsOncePerReader();
+    void leavesFileUntouched();
+    void stopsAtEndBeforeReportedSize();
+};
+
+void TestVostrelInfoFormat::readsFields_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("every key, one line each")
+        << QByteArray("Version: r29629-110321\nTarget: modela200\nTarget id: 42\n"
+                      "Memory: 32\nFeatures: backlight_brightness:button_light\n")
+        << QStringList {"version=r29629-110321",
+                        "revision=29629",
+                        "release=",
+                        "target=modela200",
+                        "targetID=42",
+                        "features=backlight_brightness:button_light",
+                        "ram=32"};
+
+    // Version rules.
+    QTest::newRow("release-style version: empty revision")
+        << QByteArray("Version: 3.10\n")
+        << QStringList {"version=3.10", "revision=", "release=3.10"};
+    QTest::newRow("revision with a letter before the date")
+        << QByteArray("Version:\tr29629M-110321\n")
+        << QStringList {"version=r29629M-110321", "revision=29629M", "release="};
+    QTest::newRow("every lowercase r leaves the revision")
+        << QByteArray("Version: r1r2r-r3\n")
+        << QStringList {"version=r1r2r-r3", "revision=12", "release="};
+    QTest::newRow("uppercase R inside a revision stays")
+        << QByteArray("Version: r12R3-110321\n")
+        << QStringList {"version=r12R3-110321", "revision=12R3", "release="};
+    QTest::newRow("first dash with something after it cuts")
+        << QByteArray("Version: r1-2-3\n")
+        << QStringList {"version=r1-2-3", "revision=1", "release="};
+    QTest::newRow("a final dash stays") << QByteArray("Version: r12-\n")
+                                        << QStringList {"version=r12-", "revision=12-", "release="};
+    QTest::newRow("a revision of nothing but r is empty")
+        << QByteArray("Version: r\n") << QStringList {"version=r", "revision=", "release="};
+    QTest::newRow("uppercase R is release-style")
+        << QByteArray("Version: R12-3\n")
+        << QStringList {"version=R12-3", "revision=", "release=R12-3"};
+    QTest::newRow("later release-style version clears the revision")
+        << QByteArray("Version: r5-1\nVersion: 2.0\n")
+        << QStringList {"version=2.0", "revision=", "release=2.0"};
+    QTest::newRow("later revision-style version clears the release")
+        << QByteArray("Version: 2.0\nVersion: r5-1\n")
+        << QStringList {"version=r5-1", "revision=5", "release="};
+
+    // Keys.
+    QTest::newRow("a key with no value gives empty fields, not null ones")
+        << QByteArray("Version:\nTarget: \nFeatures:\t\n")
+        << QStringList {"version=", "revision=", "release=", "target=", "features="};
+    QTest::newRow("key in the middle of the line")
+        << QByteArray("build Version: 3.1\n")
+        << QStringList {"version=build  3.1", "revision=", "release=build  3.1"};
+    QTest::newRow("key removed wherever it stands")
+        << QByteArray("Memory: 1Memory:6\nFeatures: a:Features:b\n")
+        << QStringList {"features=a:b", "ram=16"};
+    QTest::newRow("version before memory on one line")
+        << QByteArray("Memory: 8 Version: 3.1\n")
+        << QStringList {"version=Memory: 8  3.1", "revision=", "release=Memory: 8  3.1"};
+    QTest::newRow("target before features on one line")
+        << QByteArray("Features: a Target: b\n") << QStringList {"target=Features: a b"};
+    QTest::newRow("features before target id on one line")
+        << QByteArray("Target id: 7 Features: a\n") << QStringList {"features=Target id: 7  a"};
+    QTest::newRow("target id before memory on one line")
+        << QByteArray("Memory: 8 Target id: 7\n") << QStringList {"targetID=Memory: 8  7"};
+    QTest::newRow("target key needs its blank: tab")
+        << QByteArray("Target:\tmodela200\n") << QStringList();
+    QTest::newRow("target key needs its blank: value right after the colon")
+        << QByteArray("Target:modela200\n") << QStringList();
+    QTest::newRow("target id leaves the target alone")
+        << QByteArray("Target: modela200\nTarget id: 7\n")
+        << QStringList {"target=modela200", "targetID=7"};
+    QTest::newRow("the last line of a key wins")
+        << QByteArray("Target: a\nMemory: 8\nTarget: b\nMemory: 16\n")
+        << QStringList {"target=b", "ram=16"};
+    QTest::newRow("keys are case-sensitive")
+        << QByteArray("version: 3.1\nMEMORY: 8\ntarget: a\n") << QStringList();
+
+    // Memory values.
+    QTest::newRow("memory: a word is 0") << QByteArray("Memory: lots\n") << QStringList();
+    QTest::newRow("memory: hex is 0") << QByteArray("Memory: 0x20\n") << QStringList();
+    QTest::newRow("memory: a unit is 0") << QByteArray("Memory: 32MB\n") << QStringList();
+    QTest::newRow("memory: blank between digits is 0")
+        << QByteArray("Memory: 3 2\n") << QStringList();
+    QTest::newRow("memory: beyond int is 0") << QByteArray("Memory: 2147483648\n") << QStringList();
+    QTest::newRow("memory: int max")
+        << QByteArray("Memory: 2147483647\n") << QStringList {"ram=2147483647"};
+    QTest::newRow("memory: negative kept") << QByteArray("Memory: -8\n") << QStringList {"ram=-8"};
+    QTest::newRow("memory: a later bad line resets to 0")
+        << QByteArray("Memory: 8\nMemory: x\n") << QStringList();
+
+    // File shape and bytes.
+    QTest::newRow("empty file") << QByteArray() << QStringList();
+    QTest::newRow("only line feeds") << QByteArray("\n\n\n") << QStringList();
+    QTest::newRow("no final line feed")
+        << QByteArray("Memory: 8\nTarget: a") << QStringList {"target=a", "ram=8"};
+    QTest::newRow("CRLF line ends")
+        << QByteArray("Target: a\r\nMemory: 8\r\n") << QStringList {"target=a", "ram=8"};
+    QTest::newRow("unknown lines skipped")
+        << QByteArray("# comment\n\n[section]\nname = value\nTarget: a\nfoo: bar\n")
+        << QStringList {"target=a"};
+    QTest::newRow("white space kept inside the value, dropped at its ends")
+        << QByteArray("Target: \t model  a \t \n") << QStringList {"target=model  a"};
+    QTest::newRow("NUL ends the line's text, not the file")
+        << bytes("Target: ab\0cd\nMemory: 8\n") << QStringList {"target=ab", "ram=8"};
+    QTest::newRow("key after a NUL is not seen") << bytes("x\0Target: a\n") << QStringList();
+    QTest::newRow("bytes above 0x7f are Latin-1")
+        << QByteArray("Target: caf\xe9\xff\n")
+        << QStringList {QStringLiteral("target=caf\u00e9\u00ff")};
+    QTest::newRow("UTF-8 is not decoded") << QByteArray("Target: caf\xc3\xa9\n")
+                                          << QStringList {QStringLiteral("target=caf\u00c3\u00a9")};
+    QTest::newRow("Latin-1 no-break space is trimmed like a blank")
+        << QByteArray("Target: \xa0x\xa0\n") << QStringList {"target=x"};
+}
+
+void TestVostrelInfoFormat::readsFields()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, expected);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeFile(dir.filePath("vostrel-info.txt"), content));
+
+    VostrelInfo info(dir.path(), "vostrel-info.txt");
+    QVERIFY(info.success());
+    QCOMPARE(fields(info), expected);
+}
+
+void TestVostrelInfoFormat::failsWithoutReadableFile_data()
+{
+    QTest::addColumn<QString>("fname");
+
+    QTest::newRow("no file") << "vostrel-info.txt";
+    QTest::newRow("a directory") << "folder";
+    QTest::newRow("empty name: the mount point itself") << "";
+    QTest::newRow("a path beneath a regular file") << "file/vostrel-info.txt";
+}
+
+void TestVostrelInfoFormat::failsWithoutReadableFile()
+{
+    QFETCH(QString, fname);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir("folder"));
+    QVERIFY(writeFile(dir.filePath("file"), "Target: a\n"));
+
+    VostrelInfo info(dir.path(), fname);
+    QVERIFY(!info.success());
+    QCOMPARE(fields(info), QStringList());
+}
+
+void TestVostrelInfoFormat::failsOnUnreadableFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("vostrel-info.txt");
+    QVERIFY(writeFile(path, "Target: a\n"));
+    QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+    if (QFile(path).open(QIODevice::ReadOnly))
+        QSKIP("a file without read permission is readable here (running as root)");
+
+    VostrelInfo info(dir.path(), "vostrel-info.txt");
+    QVERIFY(!info.success());
+    QCOMPARE(fields(info), QStringList());
+}
+
+void TestVostrelInfoFormat::joinsPathAsGiven_data()
+{
+    // "@" stands for the test's folder, which holds "info.txt" and "sub/".
+    QTest::addColumn<QString>("mountpoint");
+    QTest::addColumn<QString>("fname");
+    QTest::addColumn<bool>("found");
+
+    QTest::newRow("mount point and name") << "@"
+                                          << "info.txt" << true;
+    QTest::newRow("name beneath a folder") << "@"
+                                           << "sub/nested.txt" << true;
+    QTest::newRow("mount point with a trailing slash") << "@/"
+                                                       << "info.txt" << true;
+    QTest::newRow("name with a leading slash") << "@"
+                                               << "/info.txt" << true;
+    QTest::newRow("empty mount point, absolute name") << ""
+                                                      << "@/info.txt" << true;
+    QTest::newRow("empty mount point: a relative name is beneath the root") << ""
+                                                                            << "info.txt" << false;
+    QTest::newRow("empty name is not the folder's file") << "@/info.txt"
+                                                         << "" << false;
+    QTest::newRow("dot-dot through a missing folder is not cleaned away") << "@/missing"
+                                                                          << "../info.txt" << false;
+}
+
+void TestVostrelInfoFormat::joinsPathAsGiven()
+{
+    QFETCH(QString, mountpoint);
+    QFETCH(QString, fname);
+    QFETCH(bool, found);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeFile(dir.filePath("info.txt"), "Target: a\n"));
+    QVERIFY(QDir(dir.path()).mkdir("sub"));
+    QVERIFY(writeFile(dir.filePath("sub/nested.txt"), "Target: a\n"));
+    if (QFile::exists("/info.txt"))
+        QSKIP("/info.txt exists on this machine");
+
+    // A relative name must not be looked up in the working directory either.
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    VostrelInfo info(mountpoint.replace('@', dir.path()), fname.replace('@', dir.path()));
+    QVERIFY(QDir::setCurrent(previous));
+
+    QCOMPARE(info.success(), found);
+    QCOMPARE(info.target(), found ? QString("a") : QString());
+}
+
+struct LoggedMessage
+{
+    QtMsgType type;
+    QString text;
+};
+static QVector<LoggedMessage> logged;
+
+static void recordMessage(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    logged.append({type, text});
+}
+
+void TestVostrelInfoFormat::logsOncePerReader_data()
+{
+    QTest::addColumn<QString>("fname");
+
+    QTest::newRow("file read") << "vostrel-info.txt";
+    QTest::newRow("other name: same text") << "other.txt";
+    QTest::newRow("no file") << "missing.txt";
+}
+
+void TestVostrelInfoFormat::logsOncePerReader()
+{
+    QFETCH(QString, fname);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeFile(dir.filePath("vostrel-info.txt"), "Version: 3.10\nfoo\nMemory: x\n"));
+    QVERIFY(writeFile(dir.filePath("other.txt"), "Target: a\n"));
+
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(recordMessage);
+    {
+        VostrelInfo info(dir.path(), fname);
+    }
+    qInstallMessageHandler(previous);
+
+    QCOMPARE(logged.size(), 1);
+    QCOMPARE(logged.at(0).type, QtDebugMsg);
+    QCOMPARE(logged.at(0).text, QString(logLine));
+}
+
+void TestVostrelInfoFormat::leavesFileUntouched()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("vostrel-info.txt");
+    const QByteArray content = bytes("Version: r1-2\r\nTarget: \xe9\0x\nMemory: 8");
+    QVERIFY(writeFile(path, content));
+    // A time in the past, so that a write during the read would change it.
+    const QDateTime past = QDateTime::fromSecsSinceEpoch(1000000000, Qt::UTC);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(past, QFileDevice::FileModificationTime));
+    }
+
+    VostrelInfo info(dir.path(), "vostrel-info.txt");
+    QVERIFY(info.success());
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), content);
+    QCOMPARE(QFileInfo(path).lastModified().toUTC(), past);
+}
+
+void TestVostrelInfoFormat::stopsAtEndBeforeReportedSize()
+{
+    // sysfs files report a size of a page and end far sooner; so may a file on
+    // a storage whose driver reports sizes loosely. The read must still end.
+    const QString mountpoint = "/sys/kernel";
+    const QString fname = "uevent_seqnum";
+    QFile file(mountpoint + '/' + fname);
+    if (!file.open(QIODevice::ReadOnly) || file.readAll().size() >= QFileInfo(file).size())
+        QSKIP("no file here that ends before its reported size");
+
+    VostrelInfo info(mountpoint, fname);
+    QVERIFY(info.success());
+    QCOMPARE(fields(info), QStringList());
+}
+
+QTEST_MAIN(TestVostrelInfoFormat)
+#include "test-vostrelinfo-format.moc"
