@@ -6,19 +6,22 @@
 #include "vostrelinfo.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <QTextStream>
 #include <QtTest>
 
 #include <cstring>
 
-static const char typicalFile[] = "Version: r29629-110321\n"
-                                  "Target: modela200\n"
-                                  "Target id: 42\n"
-                                  "Memory: 32\n"
-                                  "Features: backlight_brightness:button_light:dircache:flash_storage\n";
+static const char typicalFile[]
+    = "Version: r29629-110321\n"
+      "Target: modela200\n"
+      "Target id: 42\n"
+      "Memory: 32\n"
+      "Features: backlight_brightness:button_light:dircache:flash_storage\n";
 
 // 200,000 lines: every key in turn, with unknown lines between them.
 static QByteArray largeFile()
@@ -111,7 +114,8 @@ void BenchVostrelInfo::files()
 void BenchVostrelInfo::reader()
 {
     QFETCH(QString, fname);
-    QBENCHMARK {
+    QBENCHMARK
+    {
         VostrelInfo info(m_dir.path(), fname);
         QVERIFY(info.success());
     }
@@ -120,10 +124,78 @@ void BenchVostrelInfo::reader()
 void BenchVostrelInfo::floor()
 {
     QFETCH(QString, fname);
-    QBENCHMARK {
+    QBENCHMARK
+    {
         readFloor(m_dir.path(), fname);
     }
 }
 
-QTEST_GUILESS_MAIN(BenchVostrelInfo)
+// Prints each file's reader and floor figures and their ratio, from QtTest's
+// CSV report: "function","tag","metric",value,total,iterations.
+static void printRatios(const QByteArray &csv)
+{
+    QMap<QString, double> reader, floor;
+    QString metric;
+    const QRegularExpression row(
+        QStringLiteral("^\"(reader|floor)\",\"([^\"]*)\",\"([^\"]*)\",([0-9.e+]+),"));
+    for (const QByteArray &line : csv.split('\n')) {
+        const QRegularExpressionMatch m = row.match(QString::fromUtf8(line));
+        if (!m.hasMatch())
+            continue;
+        (m.captured(1) == QLatin1String("reader") ? reader : floor)[m.captured(2)]
+            = m.captured(4).toDouble();
+        metric = m.captured(3);
+    }
+    QTextStream out(stdout);
+    out << Qt::endl << "per construction, in " << metric << ":" << Qt::endl;
+    out << qSetFieldWidth(10) << Qt::left << "file" << Qt::right << qSetFieldWidth(16) << "reader"
+        << "floor" << qSetFieldWidth(8) << "ratio" << qSetFieldWidth(0) << Qt::endl;
+    for (const QString &file : {QStringLiteral("typical"), QStringLiteral("large")}) {
+        if (!reader.contains(file) || !floor.contains(file) || floor.value(file) <= 0)
+            continue;
+        out << qSetFieldWidth(10) << Qt::left << file << Qt::right << qSetFieldWidth(16)
+            << QString::number(reader.value(file), 'g', 12)
+            << QString::number(floor.value(file), 'g', 12) << qSetFieldWidth(8)
+            << QString::number(reader.value(file) / floor.value(file), 'f', 2) << qSetFieldWidth(0)
+            << Qt::endl;
+    }
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    BenchVostrelInfo bench;
+    QStringList args = app.arguments();
+    const QStringList report
+        = {QStringLiteral("-o"), QStringLiteral("-,txt"), QStringLiteral("-o")};
+    // With -callgrind, QtTest measures in a child run under valgrind, which
+    // reports the results itself; it learns from the parent where to put them.
+    static const char reportsVariable[] = "VOSTREL_BENCH_REPORTS";
+    if (args.contains(QLatin1String("-callgrindchild"))) {
+        const QString reports = qEnvironmentVariable(reportsVariable);
+        if (!reports.isEmpty())
+            args << report
+                 << QStringLiteral("%1/child-%2.csv,csv").arg(reports).arg(app.applicationPid());
+        return QTest::qExec(&bench, args);
+    }
+    // A run that chooses its own report runs as it is.
+    if (args.contains(QLatin1String("-o")))
+        return QTest::qExec(&bench, args);
+
+    QTemporaryDir reports;
+    if (!reports.isValid())
+        return 1;
+    qputenv(reportsVariable, QFile::encodeName(reports.path()));
+    args << report << reports.filePath(QStringLiteral("main.csv,csv"));
+    const int status = QTest::qExec(&bench, args);
+    QByteArray csv;
+    for (const QString &name : QDir(reports.path()).entryList({QStringLiteral("*.csv")})) {
+        QFile file(reports.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            csv += file.readAll();
+    }
+    printRatios(csv);
+    return status;
+}
+
 #include "bench-vostrelinfo.moc"
