@@ -4,26 +4,70 @@
 #include <QDebug>
 #include <QFile>
 
-#include <cstring>
+#include <string_view>
 
 namespace {
 
-// Each line's bytes are characters one for one, and a NUL byte ends the
-// line's text. Decoded by hand because QString's QByteArray overloads decode
-// UTF-8 and, on Qt 6, keep everything after a NUL.
-QString lineText(const QByteArray &bytes)
+// The keys in the order they are tested: a line belongs to the first one it
+// holds anywhere.
+enum Key { VersionKey, TargetKey, FeaturesKey, TargetIdKey, MemoryKey, NoKey };
+constexpr std::string_view keys[] = {"Version:", "Target: ", "Features:", "Target id:", "Memory:"};
+
+// Which key a line's text holds. Every key holds a colon, so only the text
+// around each colon of the line is compared, not every key at every place.
+Key keyOf(std::string_view line)
 {
-    const char *data = bytes.constData();
-    const void *nul = std::memchr(data, '\0', size_t(bytes.size()));
-    const int length = nul ? int(static_cast<const char *>(nul) - data) : int(bytes.size());
-    return QString::fromLatin1(data, length);
+    int found = NoKey;
+    for (size_t colon = line.find(':'); colon != line.npos && found != VersionKey;
+         colon = line.find(':', colon + 1)) {
+        for (int k = 0; k < found; ++k) {
+            const size_t offset = keys[k].find(':');
+            if (colon >= offset && line.compare(colon - offset, keys[k].size(), keys[k]) == 0) {
+                found = k;
+                break;
+            }
+        }
+    }
+    return Key(found);
 }
 
 // The value of a recognised line: the line without any occurrence of its key,
-// white space dropped at both ends.
-QString valueOf(QString line, const QString &key)
+// as Latin-1 text, white space dropped at both ends.
+QString valueOf(std::string_view line, std::string_view key)
 {
-    return line.remove(key).trimmed();
+    size_t at = line.find(key);
+    // Usually the key opens the line and stands once: the value is the rest.
+    if (at == 0 && line.find(key, key.size()) == line.npos)
+        return QString::fromLatin1(line.data() + key.size(), int(line.size() - key.size()))
+            .trimmed();
+    std::string rest;
+    size_t from = 0;
+    for (; at != line.npos; at = line.find(key, from)) {
+        rest.append(line.substr(from, at - from));
+        from = at + key.size();
+    }
+    rest.append(line.substr(from));
+    return QString::fromLatin1(rest.data(), int(rest.size())).trimmed();
+}
+
+// Reads the next line, line feed included, into buffer, which keeps its size
+// from line to line so that a line costs no allocation. Returns the line's
+// length: 0 at the end of the file or when the read failed.
+int readLine(QFile &file, QByteArray &buffer)
+{
+    int length = 0;
+    for (;;) {
+        // QIODevice::readLine() stores at most size - 1 bytes and a NUL.
+        if (buffer.size() - length < 2)
+            buffer.resize(buffer.size() * 2);
+        const qint64 read = file.readLine(buffer.data() + length, buffer.size() - length);
+        if (read <= 0)
+            return length;
+        length += int(read);
+        // Done unless the buffer filled before the line ended.
+        if (buffer.at(length - 1) == '\n' || length < buffer.size() - 1)
+            return length;
+    }
 }
 
 } // namespace
@@ -41,26 +85,28 @@ VostrelInfo::VostrelInfo(QString mountpoint, QString fname)
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
 
-    const QString versionKey = QStringLiteral("Version:");
-    const QString targetKey = QStringLiteral("Target: ");
-    const QString featuresKey = QStringLiteral("Features:");
-    const QString targetIdKey = QStringLiteral("Target id:");
-    const QString memoryKey = QStringLiteral("Memory:");
-
+    QByteArray buffer(256, Qt::Uninitialized);
     while (!file.atEnd()) {
-        const QByteArray bytes = file.readLine();
+        const int length = readLine(file, buffer);
         // A line holds at least one byte, so an empty read means the file
         // ended before its reported size (as sysfs files do) or the read
         // failed. atEnd() would stay false forever: stop here.
-        if (bytes.isEmpty()) {
+        if (length == 0) {
             if (file.error() != QFileDevice::NoError)
                 return;
             break;
         }
-        const QString line = lineText(bytes);
+        // The line's bytes are its characters (Latin-1); a NUL ends its text.
+        std::string_view line(buffer.constData(), size_t(length));
+        line = line.substr(0, line.find('\0'));
 
-        if (line.contains(versionKey)) {
-            m_version = valueOf(line, versionKey);
+        const Key key = keyOf(line);
+        if (key == NoKey)
+            continue;
+        const QString value = valueOf(line, keys[key]);
+        switch (key) {
+        case VersionKey:
+            m_version = value;
             if (m_version.startsWith(QLatin1Char('r'))) {
                 m_revision = m_version;
                 m_revision.remove(QLatin1Char('r'));
@@ -74,14 +120,21 @@ VostrelInfo::VostrelInfo(QString mountpoint, QString fname)
                 m_release = m_version;
                 m_revision = QLatin1String("");
             }
-        } else if (line.contains(targetKey)) {
-            m_target = valueOf(line, targetKey);
-        } else if (line.contains(featuresKey)) {
-            m_features = valueOf(line, featuresKey);
-        } else if (line.contains(targetIdKey)) {
-            m_targetid = valueOf(line, targetIdKey);
-        } else if (line.contains(memoryKey)) {
-            m_ram = valueOf(line, memoryKey).toInt(nullptr, 10);
+            break;
+        case TargetKey:
+            m_target = value;
+            break;
+        case FeaturesKey:
+            m_features = value;
+            break;
+        case TargetIdKey:
+            m_targetid = value;
+            break;
+        case MemoryKey:
+            m_ram = value.toInt(nullptr, 10);
+            break;
+        case NoKey:
+            break;
         }
     }
 

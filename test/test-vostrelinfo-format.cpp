@@ -172,6 +172,17 @@ void TestVostrelInfoFormat::readsFields_data()
         << QStringList {QStringLiteral("target=caf\u00e9\u00ff")};
     QTest::newRow("UTF-8 is not decoded") << QByteArray("Target: caf\xc3\xa9\n")
                                           << QStringList {QStringLiteral("target=caf\u00c3\u00a9")};
+    // No length limit: long lines, and CRLF lines of lengths around powers of two.
+    const QByteArray longValue(100000, 'x');
+    QTest::newRow("a 100,000-byte value is read whole")
+        << "Features: " + longValue + "\nMemory: 8\n"
+        << QStringList {"features=" + QString::fromLatin1(longValue), "ram=8"};
+    for (int length : {254, 255, 256, 257, 510, 511, 512, 513}) {
+        const QByteArray value(length - int(qstrlen("Target: \r\n")), 'v');
+        QTest::addRow("CRLF line of %d bytes", length)
+            << "Target: " + value + "\r\nMemory: 8\r\n"
+            << QStringList {"target=" + QString::fromLatin1(value), "ram=8"};
+    }
     QTest::newRow("Latin-1 no-break space is trimmed like a blank")
         << QByteArray("Target: \xa0x\xa0\n") << QStringList {"target=x"};
 }
