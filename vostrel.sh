@@ -43,14 +43,17 @@ check) [ $# -eq 0 ] || usage ;;
 *) usage ;;
 esac
 
+# One build tree per set of options, named after them.
+name=$(echo "$cmake_args" | sed -e 's/^ *//' -e 's/-D//g' -e 's/[^A-Za-z0-9_.+]\{1,\}/-/g')
+build="build/${name:-default}"
+
 # The Debian packages this build needs.
-packages="cmake make g++"
+packages="cmake make g++ valgrind"
 case "$qt" in
 5) packages="$packages qtbase5-dev" ;;
 6) packages="$packages qt6-base-dev" ;;
 *) echo "vostrel.sh: QT_MAJOR_VERSION must be 5 or 6, not '$qt'" >&2; exit 2 ;;
 esac
-[ "$command" = check ] && packages="$packages valgrind"
 if [ "$fuzz" = ON ]; then
     packages="$packages clang libclang-rt-14-dev"
     [ "$cxx_given" = yes ] || cmake_args="$cmake_args -DCMAKE_CXX_COMPILER=clang++"
@@ -74,9 +77,6 @@ if [ -n "$missing" ]; then
     fi
 fi
 
-# One build tree per set of options, named after them.
-name=$(echo "$cmake_args" | sed -e 's/^ *//' -e 's/-D//g' -e 's/[^A-Za-z0-9_.+]\{1,\}/-/g')
-build="build/${name:-default}"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo $cmake_args
 jobs=$(nproc 2>/dev/null || echo 2)
 
