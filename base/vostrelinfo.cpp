@@ -13,16 +13,22 @@ namespace {
 enum Key { VersionKey, TargetKey, FeaturesKey, TargetIdKey, MemoryKey, NoKey };
 constexpr std::string_view keys[] = {"Version:", "Target: ", "Features:", "Target id:", "Memory:"};
 
+// Where each key's colon stands in it.
+constexpr size_t colons[] = {keys[0].find(':'), keys[1].find(':'), keys[2].find(':'),
+                             keys[3].find(':'), keys[4].find(':')};
+
 // Which key a line's text holds. Every key holds a colon, so only the text
-// around each colon of the line is compared, not every key at every place.
+// around each colon of the line is compared, and only with a key whose
+// colon follows the same letter.
 Key keyOf(std::string_view line)
 {
     int found = NoKey;
     for (size_t colon = line.find(':'); colon != line.npos && found != VersionKey;
          colon = line.find(':', colon + 1)) {
         for (int k = 0; k < found; ++k) {
-            const size_t offset = keys[k].find(':');
-            if (colon >= offset && line.compare(colon - offset, keys[k].size(), keys[k]) == 0) {
+            const size_t offset = colons[k];
+            if (colon >= offset && line[colon - 1] == keys[k][offset - 1]
+                && line.compare(colon - offset, keys[k].size(), keys[k]) == 0) {
                 found = k;
                 break;
             }
@@ -50,26 +56,6 @@ QString valueOf(std::string_view line, std::string_view key)
     return QString::fromLatin1(rest.data(), int(rest.size())).trimmed();
 }
 
-// Reads the next line, line feed included, into buffer, which keeps its size
-// from line to line so that a line costs no allocation. Returns the line's
-// length: 0 at the end of the file or when the read failed.
-int readLine(QFile &file, QByteArray &buffer)
-{
-    int length = 0;
-    for (;;) {
-        // QIODevice::readLine() stores at most size - 1 bytes and a NUL.
-        if (buffer.size() - length < 2)
-            buffer.resize(buffer.size() * 2);
-        const qint64 read = file.readLine(buffer.data() + length, buffer.size() - length);
-        if (read <= 0)
-            return length;
-        length += int(read);
-        // Done unless the buffer filled before the line ended.
-        if (buffer.at(length - 1) == '\n' || length < buffer.size() - 1)
-            return length;
-    }
-}
-
 } // namespace
 
 VostrelInfo::VostrelInfo(QString mountpoint, QString fname)
@@ -85,19 +71,21 @@ VostrelInfo::VostrelInfo(QString mountpoint, QString fname)
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
 
-    QByteArray buffer(256, Qt::Uninitialized);
     while (!file.atEnd()) {
-        const int length = readLine(file, buffer);
+        // Read as QIODevice::readLine() reads a whole line: in text mode Qt
+        // drops a carriage return inside a line or not depending on how the
+        // read meets its buffer, so reading in other pieces reads other text.
+        const QByteArray bytes = file.readLine();
         // A line holds at least one byte, so an empty read means the file
         // ended before its reported size (as sysfs files do) or the read
         // failed. atEnd() would stay false forever: stop here.
-        if (length == 0) {
+        if (bytes.isEmpty()) {
             if (file.error() != QFileDevice::NoError)
                 return;
             break;
         }
         // The line's bytes are its characters (Latin-1); a NUL ends its text.
-        std::string_view line(buffer.constData(), size_t(length));
+        std::string_view line(bytes.constData(), size_t(bytes.size()));
         line = line.substr(0, line.find('\0'));
 
         const Key key = keyOf(line);
