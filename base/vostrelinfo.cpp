@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QFile>
 
+#include <string>
 #include <string_view>
 
 namespace {
