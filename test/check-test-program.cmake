@@ -6,7 +6,7 @@
 # MODE no-tmpfile: TMPDIR is a regular file, so no temporary file can be made; every
 #                 test function must fail at its first case, all four must run in
 #                 order, and the exit status must count the four failures.
-cmake_minimum_required(VERSION 3.19)
+cmake_minimum_required(VERSION 3.20)
 
 function(fail message)
     message(FATAL_ERROR "${message}\n--- output ---\n${out}\n--- errors ---\n${err}")
