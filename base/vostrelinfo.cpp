@@ -3,11 +3,19 @@
 #include <QByteArray>
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 
 #include <string>
 #include <string_view>
 
 namespace {
+
+// A build-info file holds a few hundred bytes; anything larger, by its
+// reported size or by what reading it delivers, is not one.
+constexpr qint64 maxFileSize = 1024 * 1024;
+
+// QIODevice::readLine() reads a line in pieces of the device's 16 KiB buffer.
+constexpr qint64 readChunk = 16384;
 
 // The keys in the order they are tested: a line belongs to the first one it
 // holds anywhere.
@@ -57,6 +65,112 @@ QString valueOf(std::string_view line, std::string_view key)
     return QString::fromLatin1(rest.data(), int(rest.size())).trimmed();
 }
 
+// Reads the next line into `line` as QIODevice::readLine() reads it, piece by
+// piece while a piece fills up without a line feed: in text mode Qt drops a
+// carriage return inside a line or keeps it depending on how a read meets its
+// buffer, so other pieces would read other text. Unlike readLine(), it stops
+// once the line passes `limit` bytes. Returns the line's length, 0 at the end
+// of the file and -1 when a read fails, even after part of a line.
+qint64 readLine(QFile &file, QByteArray &line, qint64 limit)
+{
+    qint64 length = 0;
+    for (;;) {
+        if (line.size() < length + readChunk + 1)
+            line.resize(int(length + readChunk + 1));
+        const qint64 piece = file.readLine(line.data() + length, readChunk + 1);
+        // A read that fails after some bytes still returns them, and one at
+        // the end returns -1 as well: only the file's error tells them apart.
+        if (file.error() != QFileDevice::NoError)
+            return -1;
+        if (piece <= 0)
+            return length;
+        length += piece;
+        if (piece != readChunk || line.at(int(length - 1)) == '\n' || length > limit)
+            return length;
+    }
+}
+
+struct Fields
+{
+    QString version, revision, release, features, targetid, target;
+    int ram = 0;
+};
+
+// Reads the file at `path` into `fields`; false unless it is a regular file
+// of at most maxFileSize bytes that opened and read to its end unchanged.
+bool readFile(const QString &path, Fields &fields)
+{
+    // Only a regular file (a symlink is followed): opening a FIFO would block,
+    // and a device or socket is no build-info file.
+    if (!QFileInfo(path).isFile())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    // It may have been replaced since it was looked at.
+    const qint64 size = file.size();
+    if (file.isSequential() || size > maxFileSize)
+        return false;
+
+    QByteArray buffer;
+    qint64 total = 0;
+    // Read until a read delivers nothing: the reported size can be short of
+    // the content (procfs, some FUSE mounts) or beyond it (sysfs).
+    for (;;) {
+        const qint64 length = readLine(file, buffer, maxFileSize - total);
+        if (length < 0)
+            return false;
+        if (length == 0)
+            break;
+        total += length;
+        if (total > maxFileSize)
+            return false;
+
+        // The line's bytes are its characters (Latin-1); a NUL ends its text.
+        std::string_view line(buffer.constData(), size_t(length));
+        line = line.substr(0, line.find('\0'));
+
+        const Key key = keyOf(line);
+        if (key == NoKey)
+            continue;
+        const QString value = valueOf(line, keys[key]);
+        switch (key) {
+        case VersionKey:
+            fields.version = value;
+            if (value.startsWith(QLatin1Char('r'))) {
+                fields.revision = value;
+                fields.revision.remove(QLatin1Char('r'));
+                // Drop the build date: everything from the first "-" that has
+                // something after it.
+                const auto dash = fields.revision.indexOf(QLatin1Char('-'));
+                if (dash >= 0 && dash < fields.revision.size() - 1)
+                    fields.revision.truncate(dash);
+                fields.release = QLatin1String("");
+            } else {
+                fields.release = value;
+                fields.revision = QLatin1String("");
+            }
+            break;
+        case TargetKey:
+            fields.target = value;
+            break;
+        case FeaturesKey:
+            fields.features = value;
+            break;
+        case TargetIdKey:
+            fields.targetid = value;
+            break;
+        case MemoryKey:
+            fields.ram = value.toInt(nullptr, 10);
+            break;
+        case NoKey:
+            break;
+        }
+    }
+    // A file that grew or shrank meanwhile was read in part, or mixed.
+    return file.size() == size;
+}
+
 } // namespace
 
 VostrelInfo::VostrelInfo(QString mountpoint, QString fname)
@@ -66,67 +180,16 @@ VostrelInfo::VostrelInfo(QString mountpoint, QString fname)
     // The storage's mount point and the path beneath it, joined as they are.
     const QString path = mountpoint + QLatin1Char('/') + fname;
 
-    if (!QFile::exists(path))
+    // All or nothing: a file that was not read to its end sets no field.
+    Fields fields;
+    if (!readFile(path, fields))
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return;
-
-    while (!file.atEnd()) {
-        // Read as QIODevice::readLine() reads a whole line: in text mode Qt
-        // drops a carriage return inside a line or not depending on how the
-        // read meets its buffer, so reading in other pieces reads other text.
-        const QByteArray bytes = file.readLine();
-        // A line holds at least one byte, so an empty read means the file
-        // ended before its reported size (as sysfs files do) or the read
-        // failed. atEnd() would stay false forever: stop here.
-        if (bytes.isEmpty()) {
-            if (file.error() != QFileDevice::NoError)
-                return;
-            break;
-        }
-        // The line's bytes are its characters (Latin-1); a NUL ends its text.
-        std::string_view line(bytes.constData(), size_t(bytes.size()));
-        line = line.substr(0, line.find('\0'));
-
-        const Key key = keyOf(line);
-        if (key == NoKey)
-            continue;
-        const QString value = valueOf(line, keys[key]);
-        switch (key) {
-        case VersionKey:
-            m_version = value;
-            if (m_version.startsWith(QLatin1Char('r'))) {
-                m_revision = m_version;
-                m_revision.remove(QLatin1Char('r'));
-                // Drop the build date: everything from the first "-" that has
-                // something after it.
-                const int dash = m_revision.indexOf(QLatin1Char('-'));
-                if (dash >= 0 && dash < m_revision.size() - 1)
-                    m_revision.truncate(dash);
-                m_release = QLatin1String("");
-            } else {
-                m_release = m_version;
-                m_revision = QLatin1String("");
-            }
-            break;
-        case TargetKey:
-            m_target = value;
-            break;
-        case FeaturesKey:
-            m_features = value;
-            break;
-        case TargetIdKey:
-            m_targetid = value;
-            break;
-        case MemoryKey:
-            m_ram = value.toInt(nullptr, 10);
-            break;
-        case NoKey:
-            break;
-        }
-    }
-
-    file.close();
+    m_version = fields.version;
+    m_revision = fields.revision;
+    m_release = fields.release;
+    m_features = fields.features;
+    m_targetid = fields.targetid;
+    m_target = fields.target;
+    m_ram = fields.ram;
     m_success = true;
 }

@@ -6,6 +6,13 @@
 // Reads the build-info file that a firmware installation keeps on a device's
 // storage ("vostrel-info.txt"): one "Key: value" line per field. The whole file
 // is read in the constructor; the accessors only hand out copies.
+//
+// The storage is untrusted. Only a regular file of at most 1 MiB (1,048,576
+// bytes) is read, by its reported size and by what reading it delivers, and
+// it is read to the real end of its content. Fields are all or nothing: when
+// success() is false, every string is null and ram() is 0, as for a missing
+// file. The constructor blocks on I/O, and a device that stalls inside a read
+// stalls it: for removable media, construct it off the GUI thread.
 class VostrelInfo
 {
 public:

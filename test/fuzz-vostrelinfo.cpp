@@ -1,6 +1,7 @@
 // libFuzzer target: any bytes, written as a build-info file, must read without
-// a crash or sanitizer report, with success(), one log line, and the fields
-// that a plain model of the format gives for the same file.
+// a crash or sanitizer report, with one log line, success() for files of at
+// most 1 MiB, and the fields that a plain model of the format gives for the
+// same file.
 
 #include "vostrelinfo.h"
 
@@ -114,11 +115,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     VostrelInfo info(dir.path(), name);
     qInstallMessageHandler(previous);
 
-    if (messages != 1 || !info.success()) {
-        std::fprintf(stderr, "messages %d, success %d\n", messages, int(info.success()));
+    // A file of more than 1 MiB is no build-info file: no success, no field.
+    const bool accepted = size <= 1024 * 1024;
+    if (messages != 1 || info.success() != accepted) {
+        std::fprintf(stderr, "messages %d, success %d for %zu bytes\n", messages,
+                     int(info.success()), size);
         std::abort();
     }
-    const Fields expected = model(path);
+    const Fields expected = accepted ? model(path) : Fields();
     expectSame("version", info.version(), expected.version);
     expectSame("revision", info.revision(), expected.revision);
     expectSame("release", info.release(), expected.release);

@@ -1,3 +1,4 @@
+#include "readerfields.h"
 #include "vostrelinfo.h"
 
 #include <QDateTime>
@@ -7,38 +8,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-// The reader's fields as "name=value", null strings left out and ram() only
-// when it is not 0: null and empty then show apart, which QCOMPARE on two
-// QStrings does not, and a field set by mistake shows up as an extra entry.
-static QStringList fields(VostrelInfo &info)
-{
-    QStringList out;
-    const auto add = [&out](const char *name, const QString &value) {
-        if (!value.isNull())
-            out << QLatin1String(name) + QLatin1Char('=') + value;
-    };
-    add("version", info.version());
-    add("revision", info.revision());
-    add("release", info.release());
-    add("target", info.target());
-    add("targetID", info.targetID());
-    add("features", info.features());
-    if (info.ram() != 0)
-        out << QStringLiteral("ram=%1").arg(info.ram());
-    return out;
-}
-
 // A byte string from a literal, NUL bytes included.
 template<int N>
 static QByteArray bytes(const char (&literal)[N])
 {
     return QByteArray(literal, N - 1);
-}
-
-static bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
 static const char logLine[] = "[VostrelInfo] Getting version info from vostrel-info.txt";
@@ -95,6 +69,8 @@ void TestVostrelInfoFormat::readsFields_data()
         << QStringList {"version=r1-2-3", "revision=1", "release="};
     QTest::newRow("a final dash stays") << QByteArray("Version: r12-\n")
                                         << QStringList {"version=r12-", "revision=12-", "release="};
+    QTest::newRow("a dash right after the r cuts everything")
+        << QByteArray("Version: r-5\n") << QStringList {"version=r-5", "revision=", "release="};
     QTest::newRow("a revision of nothing but r is empty")
         << QByteArray("Version: r\n") << QStringList {"version=r", "revision=", "release="};
     QTest::newRow("uppercase R is release-style")
@@ -170,6 +146,18 @@ void TestVostrelInfoFormat::readsFields_data()
     QTest::newRow("bytes above 0x7f are Latin-1")
         << QByteArray("Target: caf\xe9\xff\n")
         << QStringList {QStringLiteral("target=caf\u00e9\u00ff")};
+    QTest::newRow("Latin-1 where the key is not at the start")
+        << QByteArray("x\xe9 Target: caf\xe9\n")
+        << QStringList {QStringLiteral("target=x\u00e9 caf\u00e9")};
+    QTest::newRow("Latin-1 where the key stands twice")
+        << QByteArray("Target: \xe9Target: \xff\n")
+        << QStringList {QStringLiteral("target=\u00e9\u00ff")};
+    QTest::newRow("the first NUL of two ends the text")
+        << bytes("Target: a\0b\0c\n") << QStringList {"target=a"};
+    // Text mode drops a carriage return inside a line that it reads from the
+    // file itself, as it does the first.
+    QTest::newRow("carriage return inside the first line")
+        << QByteArray("Target: a\rb\n") << QStringList {"target=ab"};
     QTest::newRow("UTF-8 is not decoded") << QByteArray("Target: caf\xc3\xa9\n")
                                           << QStringList {QStringLiteral("target=caf\u00c3\u00a9")};
     // No length limit: long lines, and CRLF lines of lengths around powers of two.
@@ -339,7 +327,7 @@ void TestVostrelInfoFormat::leavesFileUntouched()
     const QByteArray content = bytes("Version: r1-2\r\nTarget: \xe9\0x\nMemory: 8");
     QVERIFY(writeFile(path, content));
     // A time in the past, so that a write during the read would change it.
-    const QDateTime past = QDateTime::fromSecsSinceEpoch(1000000000, Qt::UTC);
+    const QDateTime past = QDateTime::fromSecsSinceEpoch(1000000000);
     {
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadWrite));
@@ -352,7 +340,7 @@ void TestVostrelInfoFormat::leavesFileUntouched()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), content);
-    QCOMPARE(QFileInfo(path).lastModified().toUTC(), past);
+    QCOMPARE(QFileInfo(path).lastModified().toSecsSinceEpoch(), past.toSecsSinceEpoch());
 }
 
 void TestVostrelInfoFormat::stopsAtEndBeforeReportedSize()
@@ -370,5 +358,5 @@ void TestVostrelInfoFormat::stopsAtEndBeforeReportedSize()
     QCOMPARE(fields(info), QStringList());
 }
 
-QTEST_MAIN(TestVostrelInfoFormat)
+QTEST_GUILESS_MAIN(TestVostrelInfoFormat)
 #include "test-vostrelinfo-format.moc"

@@ -1,0 +1,414 @@
+// The reader against what a device's storage may hold: special files, files
+// too large or lying about their size, failing reads, files that change while
+// they are read, and a real FAT medium.
+
+#include "readerfields.h"
+#include "vostrelinfo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#ifdef VOSTREL_HAVE_LIBFIU
+#include <fiu-control.h>
+#include <fiu.h>
+#endif
+
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <memory>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// A build-info file is at most this large.
+constexpr qint64 MiB = 1024 * 1024;
+
+struct Outcome
+{
+    bool finished = false;
+    bool success = false;
+    QStringList fields;
+};
+
+// Constructs the reader on a thread of its own and waits for it a few seconds
+// at most: a reader that blocks fails the case instead of stalling the run. A
+// thread that never returns is left to the end of the process.
+Outcome readBounded(const QString &mountpoint, const QString &fname)
+{
+    auto result = std::make_shared<std::promise<Outcome>>();
+    std::future<Outcome> future = result->get_future();
+    std::thread([result, mountpoint, fname] {
+        VostrelInfo info(mountpoint, fname);
+        result->set_value({true, info.success(), fields(info)});
+    }).detach();
+    if (future.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+        return {};
+    return future.get();
+}
+
+// A file of exactly `size` bytes: a target line, filler lines, a memory line.
+QByteArray fileOfSize(qint64 size)
+{
+    const QByteArray head = "Target: a\n";
+    const QByteArray tail = "Memory: 8\n";
+    QByteArray filler(int(size - head.size() - tail.size()), '#');
+    for (int at = 99; at < filler.size(); at += 100)
+        filler[at] = '\n';
+    filler[filler.size() - 1] = '\n';
+    return head + filler + tail;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Runs a FUSE file system in the foreground for as long as it lives and
+// unmounts it at the end, failed cases included.
+class FuseMount
+{
+public:
+    ~FuseMount()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        QProcess::execute(QStringLiteral("fusermount"), {QStringLiteral("-u"), m_mountpoint});
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    // Starts `program` and waits for its mount to appear; on failure `why`
+    // says what is missing.
+    bool mount(const QString &program, const QStringList &arguments, const QString &mountpoint,
+               QString *why)
+    {
+        if (!QFileInfo::exists(QStringLiteral("/dev/fuse"))
+            || QStandardPaths::findExecutable(QStringLiteral("fusermount")).isEmpty()) {
+            *why = QStringLiteral("no FUSE here (/dev/fuse and fusermount)");
+            return false;
+        }
+        m_mountpoint = mountpoint;
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.start(program, arguments);
+        if (!m_process.waitForStarted()) {
+            *why = program + QStringLiteral(" does not start");
+            return false;
+        }
+        for (int tries = 0; tries < 250; ++tries) {
+            if (isMounted())
+                return true;
+            if (m_process.waitForFinished(20))
+                break;
+        }
+        *why = program + QStringLiteral(" did not mount: ")
+            + QString::fromLocal8Bit(m_process.readAllStandardError().right(300));
+        return false;
+    }
+
+private:
+    bool isMounted() const
+    {
+        const QByteArray entry = ' ' + QFile::encodeName(m_mountpoint) + ' ';
+        return readAll(QStringLiteral("/proc/self/mounts")).contains(entry);
+    }
+
+    QProcess m_process;
+    QString m_mountpoint;
+};
+
+#ifdef VOSTREL_HAVE_LIBFIU
+int callsToFail = 0;
+
+// Fails the failure point's nth call from now, and only that one.
+int failNthCall(const char *, int *, void **, unsigned int *)
+{
+    return --callsToFail == 0;
+}
+#endif
+
+} // namespace
+
+class TestVostrelInfoStorage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void refusesSpecialFiles_data();
+    void refusesSpecialFiles();
+    void limitsSize_data();
+    void limitsSize();
+    void readsKernelFileToItsEnd_data();
+    void readsKernelFileToItsEnd();
+    void failsOnInjectedFault_data();
+    void failsOnInjectedFault();
+    void followsFileThatChanges_data();
+    void followsFileThatChanges();
+    void readsFatMedium();
+};
+
+void TestVostrelInfoStorage::refusesSpecialFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+
+    QTest::newRow("a FIFO without a writer: opening it would block") << "fifo";
+    QTest::newRow("a FIFO with a writer and a build-info line") << "fifo with writer";
+    QTest::newRow("a symlink to /dev/zero: endless") << "/dev/zero";
+    QTest::newRow("a symlink to /dev/null: a device, not a file") << "/dev/null";
+    QTest::newRow("a socket") << "socket";
+    QTest::newRow("a directory") << "directory";
+}
+
+void TestVostrelInfoStorage::refusesSpecialFiles()
+{
+    QFETCH(QString, kind);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("vostrel-info.txt");
+    const QByteArray name = QFile::encodeName(path);
+    int writer = -1;
+    int server = -1;
+    if (kind.startsWith("fifo")) {
+        QCOMPARE(mkfifo(name.constData(), 0600), 0);
+        if (kind == "fifo with writer") {
+            // Opened for reading and writing, a FIFO opens without a reader.
+            writer = open(name.constData(), O_RDWR | O_NONBLOCK);
+            QVERIFY(writer >= 0);
+            QCOMPARE(write(writer, "Target: a\n", 10), ssize_t(10));
+        }
+    } else if (kind.startsWith('/')) {
+        QVERIFY(QFile::link(kind, path));
+    } else if (kind == "socket") {
+        server = socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(server >= 0);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        QVERIFY(size_t(name.size()) < sizeof(address.sun_path));
+        qstrcpy(address.sun_path, name.constData());
+        QCOMPARE(bind(server, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+        QCOMPARE(listen(server, 1), 0);
+    } else {
+        QVERIFY(QDir(dir.path()).mkdir("vostrel-info.txt"));
+    }
+
+    const Outcome outcome = readBounded(dir.path(), "vostrel-info.txt");
+    if (writer >= 0)
+        close(writer);
+    if (server >= 0)
+        close(server);
+    QVERIFY2(outcome.finished, "the reader blocked");
+    QVERIFY(!outcome.success);
+    QCOMPARE(outcome.fields, QStringList());
+}
+
+void TestVostrelInfoStorage::limitsSize_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("sparse");
+    QTest::addColumn<bool>("success");
+
+    QTest::newRow("exactly 1 MiB reads") << MiB << false << true;
+    QTest::newRow("1 MiB and 1 byte is no build-info file") << MiB + 1 << false << false;
+    QTest::newRow("a sparse file of 3 GiB fails at once") << 3 * 1024 * MiB << true << false;
+}
+
+void TestVostrelInfoStorage::limitsSize()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, sparse);
+    QFETCH(bool, success);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("vostrel-info.txt");
+    if (sparse) {
+        // One line, all but its key a hole of NUL bytes.
+        QVERIFY(writeFile(path, "Target: "));
+        QVERIFY(QFile::resize(path, size));
+    } else {
+        QVERIFY(writeFile(path, fileOfSize(size)));
+    }
+    QCOMPARE(QFileInfo(path).size(), size);
+
+    const Outcome outcome = readBounded(dir.path(), "vostrel-info.txt");
+    QVERIFY2(outcome.finished, "the reader did not finish");
+    QCOMPARE(outcome.success, success);
+    const QStringList expected = {"target=a", "ram=8"};
+    QCOMPARE(outcome.fields, success ? expected : QStringList());
+}
+
+void TestVostrelInfoStorage::readsKernelFileToItsEnd_data()
+{
+    // /proc/<pid>/environ reports size 0 and holds the child's environment,
+    // each entry ending in a NUL.
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<bool>("success");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("reported size 0: read as its content")
+        << QStringList {"Target: modela200\nMemory: 8\nX=1"} << true
+        << QStringList {"target=modela200", "ram=8"};
+    QStringList large = {"Target: a\nX=1"};
+    for (int i = 0; i < 10; ++i)
+        large << QStringLiteral("V%1=").arg(i) + QString(120000, 'x');
+    QTest::newRow("reported size 0, delivering more than 1 MiB") << large << false << QStringList();
+}
+
+void TestVostrelInfoStorage::readsKernelFileToItsEnd()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(bool, success);
+    QFETCH(QStringList, expected);
+
+    QProcess child;
+    child.setEnvironment(environment);
+    child.start("/bin/sleep", {"60"});
+    if (!child.waitForStarted())
+        QSKIP("/bin/sleep does not start with this environment");
+    const QString mountpoint = QStringLiteral("/proc/%1").arg(child.processId());
+    // Until the child has run exec(), its environ is a copy of ours.
+    QTRY_VERIFY(readAll(mountpoint + "/cmdline").startsWith("/bin/sleep"));
+    if (QFileInfo(mountpoint + "/environ").size() != 0)
+        QSKIP("/proc reports sizes here");
+
+    const Outcome outcome = readBounded(mountpoint, "environ");
+    child.kill();
+    child.waitForFinished();
+    QVERIFY2(outcome.finished, "the reader did not finish");
+    QCOMPARE(outcome.success, success);
+    QCOMPARE(outcome.fields, expected);
+}
+
+void TestVostrelInfoStorage::failsOnInjectedFault_data()
+{
+    QTest::addColumn<QString>("point");
+    QTest::addColumn<int>("call");
+
+    QTest::newRow("the open fails") << "posix/io/oc/open" << 1;
+    QTest::newRow("the first read fails") << "posix/io/rw/read" << 1;
+    QTest::newRow("a later read fails, after lines were read") << "posix/io/rw/read" << 3;
+}
+
+void TestVostrelInfoStorage::failsOnInjectedFault()
+{
+#ifndef VOSTREL_HAVE_LIBFIU
+    QSKIP("built without libfiu (libfiu-dev)");
+#else
+    QFETCH(QString, point);
+    QFETCH(int, call);
+
+    // Lines on both sides of every 16 KiB read, so that each read delivers some.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QByteArray content;
+    while (content.size() < 100000)
+        content += "Target: a\nMemory: 8\nVersion: 3.10\n";
+    QVERIFY(writeFile(dir.filePath("vostrel-info.txt"), content));
+
+    // The faults happen in the POSIX wrappers that fiu-run preloads; without
+    // them libfiu has nothing to steer.
+    if (!qEnvironmentVariable("LD_PRELOAD").contains("fiu_posix_preload"))
+        QSKIP("not run under 'fiu-run -x': no I/O fault can reach the reader");
+    fiu_init(0);
+    const QByteArray name = point.toLatin1();
+    // EIO: read() and open() may fail with it, and nothing retries it.
+    const auto failinfo = reinterpret_cast<void *>(intptr_t(EIO));
+    callsToFail = call;
+    fiu_enable_external(name.constData(), 1, failinfo, 0, failNthCall);
+    Outcome outcome;
+    {
+        VostrelInfo info(dir.path(), "vostrel-info.txt");
+        outcome = {true, info.success(), fields(info)};
+    }
+    const int callsLeft = callsToFail;
+    fiu_disable(name.constData());
+    QVERIFY2(callsLeft <= 0, "the reader made fewer calls than the fault needs");
+    QVERIFY(!outcome.success);
+    QCOMPARE(outcome.fields, QStringList());
+#endif
+}
+
+void TestVostrelInfoStorage::followsFileThatChanges_data()
+{
+    // Files of fuse-fixture.py; each starts as "Target: modela200\nMemory: 1234\n".
+    QTest::addColumn<QString>("fname");
+    QTest::addColumn<bool>("success");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("reported size 0: read as its content")
+        << "zero-size" << true << QStringList {"target=modela200", "ram=1234"};
+    QTest::newRow("a line added after the first read") << "grows" << false << QStringList();
+    QTest::newRow("a line added at every read, without end")
+        << "appending" << false << QStringList();
+    QTest::newRow("shrunk in the middle of a line") << "shrinks" << false << QStringList();
+}
+
+void TestVostrelInfoStorage::followsFileThatChanges()
+{
+    QFETCH(QString, fname);
+    QFETCH(bool, success);
+    QFETCH(QStringList, expected);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    FuseMount fuse;
+    QString why;
+    if (!fuse.mount("/usr/bin/python3", {VOSTREL_FUSE_FIXTURE, dir.path()}, dir.path(), &why))
+        QSKIP(qPrintable(why));
+
+    const Outcome outcome = readBounded(dir.path(), fname);
+    QVERIFY2(outcome.finished, "the reader did not finish");
+    QCOMPARE(outcome.success, success);
+    QCOMPARE(outcome.fields, expected);
+}
+
+void TestVostrelInfoStorage::readsFatMedium()
+{
+    for (const char *tool : {"mkfs.vfat", "mcopy", "fusefat"}) {
+        if (QStandardPaths::findExecutable(tool, {"/usr/sbin", "/usr/bin", "/sbin", "/bin"})
+                .isEmpty())
+            QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(tool)));
+    }
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString image = dir.filePath("medium.img");
+    const QString file = dir.filePath("info.txt");
+    QVERIFY(writeFile(file, "Version: r29629-110321\r\nTarget: modela200\r\nMemory: 32\r\n"));
+    QCOMPARE(QProcess::execute(QStandardPaths::findExecutable("mkfs.vfat", {"/usr/sbin", "/sbin"}),
+                               {"-C", image, "1024"}),
+             0);
+    // The device wrote its name in capitals; FAT finds it in any case.
+    QCOMPARE(QProcess::execute("mcopy", {"-i", image, file, "::VOSTREL-INFO.TXT"}), 0);
+    const QString medium = dir.filePath("medium");
+    QVERIFY(QDir(dir.path()).mkdir("medium"));
+
+    FuseMount fuse;
+    QString why;
+    if (!fuse.mount(QStandardPaths::findExecutable("fusefat"), {"-f", "-o", "ro", image, medium},
+                    medium, &why))
+        QSKIP(qPrintable(why));
+
+    const Outcome outcome = readBounded(medium, "vostrel-info.txt");
+    QVERIFY2(outcome.finished, "the reader did not finish");
+    QVERIFY(outcome.success);
+    QCOMPARE(outcome.fields,
+             (QStringList {"version=r29629-110321", "revision=29629",
+                           "release=", "target=modela200", "ram=32"}));
+}
+
+QTEST_GUILESS_MAIN(TestVostrelInfoStorage)
+#include "test-vostrelinfo-storage.moc"
