@@ -48,7 +48,9 @@ name=$(echo "$cmake_args" | sed -e 's/^ *//' -e 's/-D//g' -e 's/[^A-Za-z0-9_.+]\
 build="build/${name:-default}"
 
 # The Debian packages this build needs.
-packages="cmake make g++ valgrind"
+# The storage tests inject I/O faults (libfiu) and mount FUSE fixtures: a
+# Python one and a FAT image through fusefat.
+packages="cmake make g++ valgrind fiu-utils libfiu-dev fuse3 python3-fusepy fusefat dosfstools mtools"
 case "$qt" in
 5) packages="$packages qtbase5-dev" ;;
 6) packages="$packages qt6-base-dev" ;;

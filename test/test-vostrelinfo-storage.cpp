@@ -84,7 +84,9 @@ public:
     {
         if (m_process.state() == QProcess::NotRunning)
             return;
-        QProcess::execute(QStringLiteral("fusermount"), {QStringLiteral("-u"), m_mountpoint});
+        // Lazily: a reader that is still stuck inside must not keep it mounted.
+        QProcess::execute(QStringLiteral("fusermount"),
+                          {QStringLiteral("-u"), QStringLiteral("-z"), m_mountpoint});
         if (!m_process.waitForFinished(5000)) {
             m_process.kill();
             m_process.waitForFinished();
