@@ -282,8 +282,10 @@ void TestVostrelInfoStorage::readsKernelFileToItsEnd()
     if (!child.waitForStarted())
         QSKIP("/bin/sleep does not start with this environment");
     const QString mountpoint = QStringLiteral("/proc/%1").arg(child.processId());
-    // Until the child has run exec(), its environ is a copy of ours.
-    QTRY_VERIFY(readAll(mountpoint + "/cmdline").startsWith("/bin/sleep"));
+    // Until the child has run exec(), its environ is a copy of ours, and
+    // until exec() has set it up, it is empty.
+    QTRY_VERIFY(readAll(mountpoint + "/cmdline").startsWith("/bin/sleep")
+                && !readAll(mountpoint + "/environ").isEmpty());
     if (QFileInfo(mountpoint + "/environ").size() != 0)
         QSKIP("/proc reports sizes here");
 
