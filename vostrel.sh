@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The VostrelInfo authors
+# SPDX-License-Identifier: MIT
+
 # Sets up, builds and tests the build-info reader on Debian 12 and 13.
 #
 #   ./vostrel.sh [-DOPTION=VALUE ...] run PROGRAM [ARGS...]   build and run one program
@@ -19,7 +22,7 @@ script=$(readlink -f "${BASH_SOURCE[0]}")
 source_dir=$(dirname "$script")
 
 usage() {
-    sed -n '4,5s/^# //p' "$script" >&2
+    sed -n 's|^#   \(\./vostrel\.sh .*\)|  \1|p' "$script" >&2
     exit 2
 }
 
@@ -83,7 +86,7 @@ build="${VOSTREL_BUILD_ROOT:-$source_dir/build}/${name:-default}"
 # (libfiu) and mount FUSE fixtures: a Python one and a FAT image through fusefat.
 packages=(cmake make g++ valgrind fiu-utils libfiu-dev fuse3 python3-fusepy fusefat dosfstools
     mtools)
-qt=$(option QT_MAJOR_VERSION 5)
+qt=$(option QT_MAJOR_VERSION 6)
 case "$qt" in
 5) packages+=(qtbase5-dev) ;;
 6) packages+=(qt6-base-dev) ;;
@@ -96,6 +99,11 @@ if is_true "$(option VOSTREL_FUZZ OFF)"; then
     # libclang-rt-dev is the sanitizer and libFuzzer runtime of the release's clang.
     packages+=(clang libclang-rt-dev)
     [[ -n ${options[CMAKE_CXX_COMPILER]-} ]] || cmake_args+=(-DCMAKE_CXX_COMPILER=clang++)
+fi
+
+if is_true "$(option VOSTREL_CLAZY OFF)"; then
+    packages+=(clazy)
+    [[ -n ${options[CMAKE_CXX_COMPILER]-} ]] || cmake_args+=(-DCMAKE_CXX_COMPILER=clazy)
 fi
 
 if [[ ${VOSTREL_DRY_RUN-} != 1 ]]; then

@@ -1,5 +1,10 @@
+// SPDX-FileCopyrightText: 2026 The VostrelInfo authors
+// SPDX-License-Identifier: MIT
+
 #ifndef VOSTRELINFO_H
 #define VOSTRELINFO_H
+
+#include "vostrelinfo_export.h"
 
 #include <QString>
 
@@ -13,7 +18,7 @@
 // success() is false, every string is null and ram() is 0, as for a missing
 // file. The constructor blocks on I/O, and a device that stalls inside a read
 // stalls it: for removable media, construct it off the GUI thread.
-class VostrelInfo
+class VOSTRELINFO_EXPORT VostrelInfo
 {
 public:
     VostrelInfo(QString mountpoint, QString fname);

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VostrelInfo authors
+// SPDX-License-Identifier: MIT
+
 // Benchmark of the reader against its floor: the work no reader of this file
 // can avoid (check that the file exists, open it read-only in text mode, read
 // it line by line as Latin-1 text, close it), on a typical file and on two of
@@ -165,9 +168,10 @@ static void printRatios(const QByteArray &csv)
 {
     QMap<QString, double> reader, floor;
     QString metric;
-    const QRegularExpression row(
+    static const QRegularExpression row(
         QStringLiteral("^\"(reader|floor)\",\"([^\"]*)\",\"([^\"]*)\",([0-9.e+]+),"));
-    for (const QByteArray &line : csv.split('\n')) {
+    const QList<QByteArray> lines = csv.split('\n');
+    for (const QByteArray &line : lines) {
         const QRegularExpressionMatch m = row.match(QString::fromUtf8(line));
         if (!m.hasMatch())
             continue;
@@ -219,7 +223,8 @@ int main(int argc, char **argv)
     args << report << reports.filePath(QStringLiteral("main.csv,csv"));
     const int status = QTest::qExec(&bench, args);
     QByteArray csv;
-    for (const QString &name : QDir(reports.path()).entryList({QStringLiteral("*.csv")})) {
+    const QStringList names = QDir(reports.path()).entryList({QStringLiteral("*.csv")});
+    for (const QString &name : names) {
         QFile file(reports.filePath(name));
         if (file.open(QIODevice::ReadOnly))
             csv += file.readAll();

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The VostrelInfo authors
+# SPDX-License-Identifier: MIT
+
 # Runs test-vostrelinfo as a user would and checks what it leaves and reports.
 #
 #   cmake -DPROGRAM=<test-vostrelinfo> -DWORK=<scratch folder> -DMODE=<mode> -P check-test-program.cmake

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The VostrelInfo authors
+# SPDX-License-Identifier: MIT
+
 # Checks how vostrel.sh takes what users type, without building the project:
 # each case configures a tree of its own (VOSTREL_BUILD_ROOT) and, in a dry
 # run, prints the command it would run instead of running it.

@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The VostrelInfo authors
+# SPDX-License-Identifier: MIT
+
 """A FUSE file system of files that misbehave while they are read, the way a
 device's storage may: mounted on MOUNTPOINT in the foreground until it is
 unmounted or the process that started it ends.

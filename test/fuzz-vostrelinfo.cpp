@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VostrelInfo authors
+// SPDX-License-Identifier: MIT
+
 // libFuzzer target: any bytes, written as a build-info file, must read without
 // a crash or sanitizer report, with one log line, success() for files of at
 // most 1 MiB, and the fields that a plain model of the format gives for the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VostrelInfo authors
+// SPDX-License-Identifier: MIT
+
 #ifndef READERFIELDS_H
 #define READERFIELDS_H
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VostrelInfo authors
+// SPDX-License-Identifier: MIT
+
 #include "readerfields.h"
 #include "vostrelinfo.h"
 
@@ -282,11 +285,15 @@ struct LoggedMessage
     QtMsgType type;
     QString text;
 };
-static QVector<LoggedMessage> logged;
+static QVector<LoggedMessage> &logged()
+{
+    static QVector<LoggedMessage> messages;
+    return messages;
+}
 
 static void recordMessage(QtMsgType type, const QMessageLogContext &, const QString &text)
 {
-    logged.append({type, text});
+    logged().append({type, text});
 }
 
 void TestVostrelInfoFormat::logsOncePerReader_data()
@@ -307,16 +314,16 @@ void TestVostrelInfoFormat::logsOncePerReader()
     QVERIFY(writeFile(dir.filePath("vostrel-info.txt"), "Version: 3.10\nfoo\nMemory: x\n"));
     QVERIFY(writeFile(dir.filePath("other.txt"), "Target: a\n"));
 
-    logged.clear();
+    logged().clear();
     const QtMessageHandler previous = qInstallMessageHandler(recordMessage);
     {
         VostrelInfo info(dir.path(), fname);
     }
     qInstallMessageHandler(previous);
 
-    QCOMPARE(logged.size(), 1);
-    QCOMPARE(logged.at(0).type, QtDebugMsg);
-    QCOMPARE(logged.at(0).text, QString(logLine));
+    QCOMPARE(logged().size(), 1);
+    QCOMPARE(logged().at(0).type, QtDebugMsg);
+    QCOMPARE(logged().at(0).text, QString(logLine));
 }
 
 void TestVostrelInfoFormat::leavesFileUntouched()

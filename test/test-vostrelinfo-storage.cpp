@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VostrelInfo authors
+// SPDX-License-Identifier: MIT
+
 // The reader against what a device's storage may hold: special files, files
 // too large or lying about their size, failing reads, files that change while
 // they are read, and a real FAT medium.
