@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -385,9 +386,13 @@ void TestVostrelInfoStorage::followsFileThatChanges()
 
 void TestVostrelInfoStorage::readsFatMedium()
 {
+    // Looked up once, where Debian puts them (mkfs.vfat in sbin, which a
+    // user's PATH may lack).
+    QMap<QString, QString> tools;
     for (const char *tool : {"mkfs.vfat", "mcopy", "fusefat"}) {
-        if (QStandardPaths::findExecutable(tool, {"/usr/sbin", "/usr/bin", "/sbin", "/bin"})
-                .isEmpty())
+        tools[tool]
+            = QStandardPaths::findExecutable(tool, {"/usr/sbin", "/usr/bin", "/sbin", "/bin"});
+        if (tools[tool].isEmpty())
             QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(tool)));
     }
     QTemporaryDir dir;
@@ -395,18 +400,15 @@ void TestVostrelInfoStorage::readsFatMedium()
     const QString image = dir.filePath("medium.img");
     const QString file = dir.filePath("info.txt");
     QVERIFY(writeFile(file, "Version: r29629-110321\r\nTarget: modela200\r\nMemory: 32\r\n"));
-    QCOMPARE(QProcess::execute(QStandardPaths::findExecutable("mkfs.vfat", {"/usr/sbin", "/sbin"}),
-                               {"-C", image, "1024"}),
-             0);
+    QCOMPARE(QProcess::execute(tools["mkfs.vfat"], {"-C", image, "1024"}), 0);
     // The device wrote its name in capitals; FAT finds it in any case.
-    QCOMPARE(QProcess::execute("mcopy", {"-i", image, file, "::VOSTREL-INFO.TXT"}), 0);
+    QCOMPARE(QProcess::execute(tools["mcopy"], {"-i", image, file, "::VOSTREL-INFO.TXT"}), 0);
     const QString medium = dir.filePath("medium");
     QVERIFY(QDir(dir.path()).mkdir("medium"));
 
     FuseMount fuse;
     QString why;
-    if (!fuse.mount(QStandardPaths::findExecutable("fusefat"), {"-f", "-o", "ro", image, medium},
-                    medium, &why))
+    if (!fuse.mount(tools["fusefat"], {"-f", "-o", "ro", image, medium}, medium, &why))
         QSKIP(qPrintable(why));
 
     const Outcome outcome = readBounded(medium, "vostrel-info.txt");
