@@ -6,10 +6,20 @@
 #include <QByteArray>
 #include <QDebug>
 #include <QFile>
-#include <QFileInfo>
+#include <QIODevice>
 
+#include <memory>
 #include <string>
 #include <string_view>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#else
+#include <QFileInfo>
+#endif
 
 namespace {
 
@@ -68,13 +78,109 @@ QString valueOf(std::string_view line, std::string_view key)
     return QString::fromLatin1(rest.data(), int(rest.size())).trimmed();
 }
 
+#ifdef Q_OS_UNIX
+// The file, read through the descriptor that was checked: nothing put at its
+// path since can be read instead. QIODevice does the buffering and the text
+// mode in 16 KiB pieces, alike on every Qt major; each piece is one read(),
+// and once one has delivered nothing, none follows.
+class File : public QIODevice
+{
+public:
+    explicit File(int fd) : m_fd(fd) { open(QIODevice::ReadOnly | QIODevice::Text); }
+    ~File() override
+    {
+        close();
+        ::close(m_fd);
+    }
+
+    bool isSequential() const override { return false; }
+    bool failed() const { return m_failed; }
+    // The file's size now, or -1 if it cannot be told.
+    qint64 sizeNow() const
+    {
+        struct stat status;
+        return ::fstat(m_fd, &status) == 0 ? qint64(status.st_size) : -1;
+    }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        // Qt 5 and 6 ask for nothing once their buffer has run dry, which
+        // tells nothing of the end.
+        if (m_atEnd || maxSize <= 0)
+            return 0;
+        ssize_t got;
+        do
+            got = ::read(m_fd, data, size_t(maxSize));
+        while (got < 0 && errno == EINTR);
+        m_failed = got < 0;
+        m_atEnd = got <= 0;
+        return got;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    int m_fd;
+    bool m_atEnd = false;
+    bool m_failed = false;
+};
+
+// Opens `path` if it is a regular file of at most maxFileSize bytes, and
+// tells its size; null otherwise.
+std::unique_ptr<File> openFile(const QString &path, qint64 &size)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status;
+    // Only a regular file (a symlink is followed): a FIFO, a device or a
+    // socket is no build-info file.
+    if (::stat(name.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return nullptr;
+    // The path may have been replaced since: opened so that neither a FIFO
+    // nor a terminal can hold the open, what opened is looked at again.
+    int fd;
+    do
+        fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return nullptr;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > maxFileSize) {
+        ::close(fd);
+        return nullptr;
+    }
+    size = status.st_size;
+    return std::unique_ptr<File>(new File(fd));
+}
+#else
+// Without descriptors to check, the file is opened by its path.
+class File : public QFile
+{
+public:
+    using QFile::QFile;
+    bool failed() const { return error() != QFile::NoError; }
+    qint64 sizeNow() const { return size(); }
+};
+
+std::unique_ptr<File> openFile(const QString &path, qint64 &size)
+{
+    if (!QFileInfo(path).isFile())
+        return nullptr;
+    std::unique_ptr<File> file(new File(path));
+    if (!file->open(QIODevice::ReadOnly | QIODevice::Text))
+        return nullptr;
+    size = file->size();
+    if (file->isSequential() || size > maxFileSize)
+        return nullptr;
+    return file;
+}
+#endif
+
 // Reads the next line into `line` as QIODevice::readLine() reads it, piece by
 // piece while a piece fills up without a line feed: in text mode Qt drops a
 // carriage return inside a line or keeps it depending on how a read meets its
 // buffer, so other pieces would read other text. Unlike readLine(), it stops
 // once the line passes `limit` bytes. Returns the line's length, 0 at the end
 // of the file and -1 when a read fails, even after part of a line.
-qint64 readLine(QFile &file, QByteArray &line, qint64 limit)
+qint64 readLine(File &file, QByteArray &line, qint64 limit)
 {
     qint64 length = 0;
     for (;;) {
@@ -82,8 +188,8 @@ qint64 readLine(QFile &file, QByteArray &line, qint64 limit)
             line.resize(int(length + readChunk + 1));
         const qint64 piece = file.readLine(line.data() + length, readChunk + 1);
         // A read that fails after some bytes still returns them, and one at
-        // the end returns -1 as well: only the file's error tells them apart.
-        if (file.error() != QFileDevice::NoError)
+        // the end returns -1 as well: only the file tells them apart.
+        if (file.failed())
             return -1;
         if (piece <= 0)
             return length;
@@ -103,16 +209,9 @@ struct Fields
 // of at most maxFileSize bytes that opened and read to its end unchanged.
 bool readFile(const QString &path, Fields &fields)
 {
-    // Only a regular file (a symlink is followed): opening a FIFO would block,
-    // and a device or socket is no build-info file.
-    if (!QFileInfo(path).isFile())
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
-    // It may have been replaced since it was looked at.
-    const qint64 size = file.size();
-    if (file.isSequential() || size > maxFileSize)
+    qint64 size = 0;
+    const std::unique_ptr<File> file = openFile(path, size);
+    if (!file)
         return false;
 
     QByteArray buffer;
@@ -120,7 +219,7 @@ bool readFile(const QString &path, Fields &fields)
     // Read until a read delivers nothing: the reported size can be short of
     // the content (procfs, some FUSE mounts) or beyond it (sysfs).
     for (;;) {
-        const qint64 length = readLine(file, buffer, maxFileSize - total);
+        const qint64 length = readLine(*file, buffer, maxFileSize - total);
         if (length < 0)
             return false;
         if (length == 0)
@@ -171,7 +270,7 @@ bool readFile(const QString &path, Fields &fields)
         }
     }
     // A file that grew or shrank meanwhile was read in part, or mixed.
-    return file.size() == size;
+    return file->sizeNow() == size;
 }
 
 } // namespace
