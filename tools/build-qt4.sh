@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The VostrelInfo authors
+# SPDX-License-Identifier: MIT
+
+# Builds Qt 4.8.7 for this project on Debian 12: QtCore, QtGui (X11) and
+# QtTest, with qmake, moc, uic and rcc; shared, release, every optional module
+# off.
+#
+#   tools/build-qt4.sh ARCHIVE     build it (or find it built), print its qmake
+#   tools/build-qt4.sh --qmake     print the qmake of the built Qt, or fail
+#
+# ARCHIVE is qt-everywhere-opensource-src-4.8.7.tar.xz (or .tar.gz), the
+# official one or a trimmed copy. The patches in tools/qt4/ are applied in
+# order; each says what it mends. Qt is installed into VOSTREL_QT4_PREFIX
+# (default /var/cache/vostrel/qt-4.8.7), which is either complete or absent:
+# it is staged beside and moved into place only once everything is installed.
+# A prefix built from other patches is built again. VOSTREL_QT4_JOBS sets the
+# parallel jobs (default: the cores). Missing Debian packages are installed
+# when run as root; otherwise the script names the command to run.
+set -euo pipefail
+
+here=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
+source "$here/debian-packages.sh"
+prefix=${VOSTREL_QT4_PREFIX:-/var/cache/vostrel/qt-4.8.7}
+patches=("$here"/qt4/*.patch)
+# What the prefix was built from: a changed patch or option makes a new build.
+stamp=$(cat "${BASH_SOURCE[0]}" "${patches[@]}" | sha256sum | cut -c1-16)
+
+built() { [[ -x $prefix/bin/qmake && $(cat "$prefix/vostrel-build" 2>/dev/null) == "$stamp" ]]; }
+
+if [[ ${1-} == --qmake ]]; then
+    built || exit 1
+    echo "$prefix/bin/qmake"
+    exit 0
+fi
+(($# == 1)) || {
+    sed -n 's|^#   \(tools/build-qt4\.sh .*\)|  \1|p' "${BASH_SOURCE[0]}" >&2
+    exit 2
+}
+archive=$(readlink -f "$1")
+if built; then
+    echo "$prefix/bin/qmake"
+    exit 0
+fi
+[[ -f $archive ]] || {
+    echo "build-qt4.sh: no archive at '$1'" >&2
+    exit 1
+}
+
+# The X11 client libraries QtGui draws with, and what QtCore and QtGui link.
+need_debian_packages build-qt4.sh make g++ perl xz-utils patch libx11-dev libxext-dev \
+    libxrender-dev libfontconfig1-dev libfreetype-dev zlib1g-dev libpng-dev libglib2.0-dev
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/build-qt4.XXXXXX")
+staging="$prefix.staging"
+trap 'rm -rf "$work" "$staging"' EXIT
+trap 'exit 130' INT TERM HUP
+
+echo "build-qt4.sh: unpacking $archive"
+tar -xf "$archive" -C "$work"
+src=$(echo "$work"/qt-everywhere-opensource-src-4.8.7)
+[[ -x $src/configure ]] || {
+    echo "build-qt4.sh: $archive holds no qt-everywhere-opensource-src-4.8.7/" >&2
+    exit 1
+}
+for p in "${patches[@]}"; do
+    patch -d "$src" -p1 --batch --forward --quiet <"$p"
+done
+
+jobs=${VOSTREL_QT4_JOBS:-$(nproc 2>/dev/null || echo 2)}
+cd "$src"
+# Only what QtCore, QtGui and QtTest need; the image formats Qt keeps in
+# plugins and everything that brings in a library of its own are off.
+./configure -prefix "$prefix" -opensource -confirm-license -release -shared -fast \
+    -platform linux-g++ -nomake examples -nomake demos -nomake docs -nomake translations \
+    -nomake tools -no-webkit -no-phonon -no-phonon-backend -no-qt3support -no-xmlpatterns \
+    -no-multimedia -no-audio-backend -no-script -no-scripttools -no-declarative -no-svg \
+    -no-javascript-jit -no-opengl -no-openvg -no-openssl -no-dbus -no-sql-sqlite -no-cups \
+    -no-gtkstyle -no-nis -no-libtiff -no-libmng -no-libjpeg -no-gif -system-zlib -system-libpng \
+    -no-accessibility -no-sm -no-xinerama -no-xinput -no-xvideo -no-xsync -no-xkb \
+    -no-separate-debug-info -no-pch
+make -C src -j"$jobs" sub-corelib sub-gui sub-testlib
+
+rm -rf "$staging"
+for dir in src/corelib src/gui src/testlib src/tools/moc src/tools/uic src/tools/rcc; do
+    make -C "$dir" install INSTALL_ROOT="$staging"
+done
+make install_qmake install_mkspecs INSTALL_ROOT="$staging"
+# The mkspec built Qt as gnu++98; projects that use Qt choose their own standard.
+patch -d "$staging$prefix/mkspecs" -p2 -R --batch --quiet <"$here/qt4/0003-linux-g++-gnu++98-while-building.patch"
+echo "$stamp" >"$staging$prefix/vostrel-build"
+
+rm -rf "$prefix"
+mkdir -p "$(dirname "$prefix")"
+mv "$staging$prefix" "$prefix"
+echo "build-qt4.sh: Qt 4.8.7 is in $prefix"
+echo "$prefix/bin/qmake"
