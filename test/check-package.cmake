@@ -5,7 +5,7 @@
 # gets.
 #
 #   cmake -DMODE=<static|shared|embed> -DSOURCE=<this project> -DWORK=<scratch folder>
-#         -DQT=<5|6> -DCXX=<compiler> -P check-package.cmake
+#         -DQT=<4|5|6> [-DQMAKE=<Qt 4's qmake>] -DCXX=<compiler> -P check-package.cmake
 #
 # static, shared: builds and installs the reader into a prefix; a project with
 #   find_package(VostrelInfoQt<QT> 1.0) builds, runs and reads a file. A shared
@@ -25,6 +25,12 @@ endfunction()
 
 file(REMOVE_RECURSE "${WORK}")
 set(common -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+# Qt 4 is found through its qmake. An installed package knows the one it was
+# built with, so its consumer is not told.
+set(qmake)
+if(QMAKE)
+    set(qmake "-DQT_QMAKE_EXECUTABLE=${QMAKE}")
+endif()
 set(package "${SOURCE}/test/package")
 
 if(MODE STREQUAL "static" OR MODE STREQUAL "shared")
@@ -33,7 +39,7 @@ if(MODE STREQUAL "static" OR MODE STREQUAL "shared")
     else()
         set(shared OFF)
     endif()
-    run(${CMAKE_COMMAND} -S "${SOURCE}" -B "${WORK}/build" ${common} -DQT_MAJOR_VERSION=${QT}
+    run(${CMAKE_COMMAND} -S "${SOURCE}" -B "${WORK}/build" ${common} ${qmake} -DQT_MAJOR_VERSION=${QT}
         -DBUILD_SHARED_LIBS=${shared} -DBUILD_TESTING=OFF "-DCMAKE_INSTALL_PREFIX=${WORK}/prefix")
     run(${CMAKE_COMMAND} --build "${WORK}/build")
     run(${CMAKE_COMMAND} --install "${WORK}/build")
@@ -60,7 +66,7 @@ if(MODE STREQUAL "static" OR MODE STREQUAL "shared")
     run(${CMAKE_COMMAND} --build "${WORK}/consumer")
     run("${WORK}/consumer/app")
 elseif(MODE STREQUAL "embed")
-    run(${CMAKE_COMMAND} -S "${package}/embed" -B "${WORK}/embed" ${common} -DEMBED_QT=${QT}
+    run(${CMAKE_COMMAND} -S "${package}/embed" -B "${WORK}/embed" ${common} ${qmake} -DEMBED_QT=${QT}
         "-DVOSTREL_SOURCE_DIR=${SOURCE}")
     run(${CMAKE_COMMAND} --build "${WORK}/embed" -- VERBOSE=1)
     # The project's own compile line: its -Wall, none of ours.
@@ -82,14 +88,20 @@ elseif(MODE STREQUAL "embed")
         message(FATAL_ERROR "our tests or CTest's dashboard came along: ${ours}")
     endif()
     run(ldd "${WORK}/embed/app")
-    if(QT STREQUAL "6")
-        set(other 5)
-    else()
-        set(other 6)
-    endif()
-    if(out MATCHES "libQt${other}" OR NOT out MATCHES "libQt${QT}Core")
-        message(FATAL_ERROR "the program does not link Qt ${QT} alone:\n${out}")
-    endif()
+    # Qt 4's libraries carry the major in their version (libQtCore.so.4),
+    # later ones in their name (libQt5Core.so.5).
+    set(qtcore_4 "libQtCore\\.so\\.4")
+    set(qtcore_5 "libQt5Core\\.so\\.5")
+    set(qtcore_6 "libQt6Core\\.so\\.6")
+    foreach(major 4 5 6)
+        if(major EQUAL QT)
+            if(NOT out MATCHES "${qtcore_${major}}")
+                message(FATAL_ERROR "the program does not link Qt ${QT}:\n${out}")
+            endif()
+        elseif(out MATCHES "${qtcore_${major}}")
+            message(FATAL_ERROR "the program links Qt ${major} beside Qt ${QT}:\n${out}")
+        endif()
+    endforeach()
     run("${WORK}/embed/app")
 else()
     message(FATAL_ERROR "unknown MODE '${MODE}'")

@@ -3,7 +3,8 @@
 
 # Runs test-vostrelinfo as a user would and checks what it leaves and reports.
 #
-#   cmake -DPROGRAM=<test-vostrelinfo> -DWORK=<scratch folder> -DMODE=<mode> -P check-test-program.cmake
+#   cmake -DPROGRAM=<test-vostrelinfo> -DWORK=<scratch folder> -DMODE=<mode> -DQT=<4|5|6>
+#         -P check-test-program.cmake
 #
 # MODE clean:     TMPDIR is a fresh empty folder; the run must pass and leave it empty.
 # MODE no-tmpfile: TMPDIR is a regular file, so no temporary file can be made; every
@@ -58,12 +59,18 @@ else()
     if(NOT status EQUAL 4)
         fail("exit status ${status}, not 4")
     endif()
-    # Each function's first comparison, with its expression texts and first value.
+    # Each function's first comparison, with its expression texts and first
+    # value. Qt 4 shows strings as they are, later Qt in quotes, and aligns less.
+    if(QT EQUAL 4)
+        set(q "")
+    else()
+        set(q "\"")
+    endif()
     set(expected
-        "testVersion\\(\\) Compared values are not the same\n   Actual   \\(info.version\\(\\)\\) *: \"\"\n   Expected \\(QString\\(testdata\\[i\\].versionstring\\)\\) *: \"r29629-110321\""
-        "testMemory\\(\\) Compared values are not the same\n   Actual   \\(info.ram\\(\\)\\) *: 0\n   Expected \\(memsizes.at\\(i\\).toInt\\(\\)\\) *: 8"
-        "testTarget\\(\\) Compared values are not the same\n   Actual   \\(info.target\\(\\)\\) *: \"\"\n   Expected \\(targets.at\\(i\\)\\) *: \"modela200\""
-        "testFeatures\\(\\) Compared values are not the same\n   Actual   \\(info.features\\(\\)\\) *: \"\"\n   Expected \\(features.at\\(i\\)\\) *: \"backlight_brightness:button_light:dircache:flash_storage\"")
+        "testVersion\\(\\) Compared values are not the same\n   Actual +\\(info.version\\(\\)\\) *: ${q}${q}\n   Expected \\(QString\\(testdata\\[i\\].versionstring\\)\\) *: ${q}r29629-110321${q}\n"
+        "testMemory\\(\\) Compared values are not the same\n   Actual +\\(info.ram\\(\\)\\) *: 0\n   Expected \\(memsizes.at\\(i\\).toInt\\(\\)\\) *: 8\n"
+        "testTarget\\(\\) Compared values are not the same\n   Actual +\\(info.target\\(\\)\\) *: ${q}${q}\n   Expected \\(targets.at\\(i\\)\\) *: ${q}modela200${q}\n"
+        "testFeatures\\(\\) Compared values are not the same\n   Actual +\\(info.features\\(\\)\\) *: ${q}${q}\n   Expected \\(features.at\\(i\\)\\) *: ${q}backlight_brightness:button_light:dircache:flash_storage${q}\n")
     foreach(failure IN LISTS expected)
         if(NOT out MATCHES "FAIL!  : TestVostrelInfo::${failure}")
             fail("no failure report matching:\n${failure}")

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The VostrelInfo authors
 // SPDX-License-Identifier: MIT
 
+#include "qtcompat.h"
 #include "readerfields.h"
 #include "vostrelinfo.h"
 
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QtTest>
 
 // A byte string from a literal, NUL bytes included.
@@ -170,7 +170,7 @@ void TestVostrelInfoFormat::readsFields_data()
         << QStringList {"features=" + QString::fromLatin1(longValue), "ram=8"};
     for (int length : {254, 255, 256, 257, 510, 511, 512, 513}) {
         const QByteArray value(length - int(qstrlen("Target: \r\n")), 'v');
-        QTest::addRow("CRLF line of %d bytes", length)
+        compat::addRow("CRLF line of %d bytes", length)
             << "Target: " + value + "\r\nMemory: 8\r\n"
             << QStringList {"target=" + QString::fromLatin1(value), "ram=8"};
     }
@@ -222,7 +222,7 @@ void TestVostrelInfoFormat::failsOnUnreadableFile()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("vostrel-info.txt");
     QVERIFY(writeFile(path, "Target: a\n"));
-    QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+    QVERIFY(QFile::setPermissions(path, QFile::Permissions()));
     if (QFile(path).open(QIODevice::ReadOnly))
         QSKIP("a file without read permission is readable here (running as root)");
 
@@ -291,7 +291,7 @@ static QVector<LoggedMessage> &logged()
     return messages;
 }
 
-static void recordMessage(QtMsgType type, const QMessageLogContext &, const QString &text)
+static void recordMessage(QtMsgType type, const QString &text)
 {
     logged().append({type, text});
 }
@@ -315,11 +315,11 @@ void TestVostrelInfoFormat::logsOncePerReader()
     QVERIFY(writeFile(dir.filePath("other.txt"), "Target: a\n"));
 
     logged().clear();
-    const QtMessageHandler previous = qInstallMessageHandler(recordMessage);
+    const compat::MessageHandler previous = compat::installMessageHandler<recordMessage>();
     {
         VostrelInfo info(dir.path(), fname);
     }
-    qInstallMessageHandler(previous);
+    compat::restoreMessageHandler(previous);
 
     QCOMPARE(logged().size(), 1);
     QCOMPARE(logged().at(0).type, QtDebugMsg);
@@ -334,12 +334,8 @@ void TestVostrelInfoFormat::leavesFileUntouched()
     const QByteArray content = bytes("Version: r1-2\r\nTarget: \xe9\0x\nMemory: 8");
     QVERIFY(writeFile(path, content));
     // A time in the past, so that a write during the read would change it.
-    const QDateTime past = QDateTime::fromSecsSinceEpoch(1000000000);
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.setFileTime(past, QFileDevice::FileModificationTime));
-    }
+    const qint64 past = 1000000000;
+    QVERIFY(compat::setModificationTime(path, past));
 
     VostrelInfo info(dir.path(), "vostrel-info.txt");
     QVERIFY(info.success());
@@ -347,7 +343,7 @@ void TestVostrelInfoFormat::leavesFileUntouched()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), content);
-    QCOMPARE(QFileInfo(path).lastModified().toSecsSinceEpoch(), past.toSecsSinceEpoch());
+    QCOMPARE(compat::secsSinceEpoch(QFileInfo(path).lastModified()), past);
 }
 
 void TestVostrelInfoFormat::stopsAtEndBeforeReportedSize()

@@ -5,6 +5,7 @@
 // too large or lying about their size, failing reads, files that change while
 // they are read, and a real FAT medium.
 
+#include "qtcompat.h"
 #include "readerfields.h"
 #include "vostrelinfo.h"
 
@@ -13,8 +14,6 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #ifdef VOSTREL_HAVE_LIBFIU
@@ -102,8 +101,8 @@ public:
     bool mount(const QString &program, const QStringList &arguments, const QString &mountpoint,
                QString *why)
     {
-        if (!QFileInfo::exists(QStringLiteral("/dev/fuse"))
-            || QStandardPaths::findExecutable(QStringLiteral("fusermount")).isEmpty()) {
+        if (!QFile::exists(QStringLiteral("/dev/fuse"))
+            || compat::findExecutable(QStringLiteral("fusermount")).isEmpty()) {
             *why = QStringLiteral("no FUSE here (/dev/fuse and fusermount)");
             return false;
         }
@@ -285,7 +284,7 @@ void TestVostrelInfoStorage::readsKernelFileToItsEnd()
     child.start("/bin/sleep", {"60"});
     if (!child.waitForStarted())
         QSKIP("/bin/sleep does not start with this environment");
-    const QString mountpoint = QStringLiteral("/proc/%1").arg(child.processId());
+    const QString mountpoint = QStringLiteral("/proc/%1").arg(compat::processId(child));
     // Until the child has run exec(), its environ is a copy of ours, and
     // until exec() has set it up, it is empty.
     QTRY_VERIFY(readAll(mountpoint + "/cmdline").startsWith("/bin/sleep")
@@ -329,7 +328,7 @@ void TestVostrelInfoStorage::failsOnInjectedFault()
 
     // The faults happen in the POSIX wrappers that fiu-run preloads; without
     // them libfiu has nothing to steer.
-    if (!qEnvironmentVariable("LD_PRELOAD").contains("fiu_posix_preload"))
+    if (!qgetenv("LD_PRELOAD").contains("fiu_posix_preload"))
         QSKIP("not run under 'fiu-run -x': no I/O fault can reach the reader");
     fiu_init(0);
     const QByteArray name = point.toLatin1();
@@ -390,8 +389,7 @@ void TestVostrelInfoStorage::readsFatMedium()
     // user's PATH may lack).
     QMap<QString, QString> tools;
     for (const char *tool : {"mkfs.vfat", "mcopy", "fusefat"}) {
-        tools[tool]
-            = QStandardPaths::findExecutable(tool, {"/usr/sbin", "/usr/bin", "/sbin", "/bin"});
+        tools[tool] = compat::findExecutable(tool, {"/usr/sbin", "/usr/bin", "/sbin", "/bin"});
         if (tools[tool].isEmpty())
             QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(tool)));
     }

@@ -6,24 +6,31 @@
 
 #include <vostrelinfo.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
-int main()
+int main(int argc, char **argv)
 {
 #ifdef HARMLESS_WARNING
     int unused = 0; // -Wall warns; nothing may make it an error
 #endif
-    QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("vostrel-info.txt")));
-    if (!dir.isValid() || !file.open(QIODevice::WriteOnly)
+    QCoreApplication app(argc, argv);
+    // A folder of its own, named after the process: Qt 4 has no QTemporaryDir.
+    const QString dir = QDir::tempPath() + QLatin1String("/vostrel-consumer-")
+        + QString::number(QCoreApplication::applicationPid());
+    const QString name = QLatin1String("vostrel-info.txt");
+    QFile file(dir + QLatin1Char('/') + name);
+    if (!QDir().mkpath(dir) || !file.open(QIODevice::WriteOnly)
         || file.write("Version: r29629-110321\nTarget: modela200\n") < 0)
         return 2;
     file.close();
 
-    VostrelInfo info(dir.path(), QStringLiteral("vostrel-info.txt"));
+    VostrelInfo info(dir, name);
+    file.remove();
+    QDir().rmdir(dir);
     std::printf("success %d, target %s, revision %s\n", info.success(), qPrintable(info.target()),
                 qPrintable(info.revision()));
     return info.success() && info.target() == QLatin1String("modela200")

@@ -1,0 +1,194 @@
+// SPDX-FileCopyrightText: 2026 The VostrelInfo authors
+// SPDX-License-Identifier: MIT
+
+#ifndef QTCOMPAT_H
+#define QTCOMPAT_H
+
+// What the tests use of Qt 5 and 6 that Qt 4.8 lacks, in one place, so that
+// the tests read as plain Qt on every major.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStringList>
+#include <QtGlobal>
+#include <QtTest>
+
+#if QT_VERSION >= QT_VERSION_CHECK(5, 0, 0)
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#else
+#include <QCoreApplication>
+
+#include <cstdlib>
+#include <utime.h>
+#endif
+
+#if QT_VERSION < QT_VERSION_CHECK(5, 0, 0)
+
+#define QStringLiteral(str) QString::fromUtf8(str)
+
+#define QTEST_GUILESS_MAIN(TestObject)                                                             \
+    int main(int argc, char *argv[])                                                               \
+    {                                                                                              \
+        QCoreApplication app(argc, argv);                                                          \
+        TestObject tc;                                                                             \
+        return QTest::qExec(&tc, argc, argv);                                                      \
+    }
+
+// Qt 4 asks whether to skip the row or the whole function; later Qt skips the row.
+#undef QSKIP
+#define QSKIP(message)                                                                             \
+    do {                                                                                           \
+        QTest::qSkip(message, QTest::SkipSingle, __FILE__, __LINE__);                              \
+        return;                                                                                    \
+    } while (false)
+
+// Polls `expr` for up to five seconds, letting events through, then verifies it.
+#define QTRY_VERIFY(expr)                                                                          \
+    do {                                                                                           \
+        for (int qtry_ = 0; qtry_ < 500 && !(expr); ++qtry_)                                       \
+            QTest::qWait(10);                                                                      \
+        QVERIFY(expr);                                                                             \
+    } while (false)
+
+// A fresh folder beneath the system's temporary one, removed with its
+// content when the object goes.
+class QTemporaryDir
+{
+public:
+    QTemporaryDir()
+    {
+        QByteArray pattern = QFile::encodeName(QDir::tempPath() + QLatin1String("/test-XXXXXX"));
+        if (::mkdtemp(pattern.data()))
+            m_path = QFile::decodeName(pattern);
+    }
+    ~QTemporaryDir()
+    {
+        if (!m_path.isEmpty())
+            removeAll(m_path);
+    }
+    bool isValid() const { return !m_path.isEmpty(); }
+    QString path() const { return m_path; }
+    QString filePath(const QString &name) const { return m_path + QLatin1Char('/') + name; }
+
+private:
+    Q_DISABLE_COPY(QTemporaryDir)
+
+    // Removes a folder with all it holds; links go, not what they point to.
+    static void removeAll(const QString &path)
+    {
+        const QFileInfoList entries = QDir(path).entryInfoList(
+            QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        for (const QFileInfo &entry : entries) {
+            if (entry.isDir() && !entry.isSymLink())
+                removeAll(entry.filePath());
+            else
+                QFile::remove(entry.filePath());
+        }
+        QDir().rmdir(path);
+    }
+
+    QString m_path;
+};
+
+#endif
+
+namespace compat {
+
+#if QT_VERSION >= QT_VERSION_CHECK(5, 0, 0)
+using MessageHandler = QtMessageHandler;
+#else
+using MessageHandler = QtMsgHandler;
+#endif
+
+// Where the debug, warning and other messages go: receive(type, text).
+template<void (*receive)(QtMsgType, const QString &)>
+MessageHandler installMessageHandler()
+{
+#if QT_VERSION >= QT_VERSION_CHECK(5, 0, 0)
+    return qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &,
+                                     const QString &text) { receive(type, text); });
+#else
+    return qInstallMsgHandler(
+        [](QtMsgType type, const char *text) { receive(type, QString::fromLocal8Bit(text)); });
+#endif
+}
+
+inline void restoreMessageHandler(MessageHandler previous)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(5, 0, 0)
+    qInstallMessageHandler(previous);
+#else
+    qInstallMsgHandler(previous);
+#endif
+}
+
+// A row named with printf-style arguments.
+template<typename... Args>
+QTestData &addRow(const char *format, Args... args)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(5, 9, 0)
+    return QTest::addRow(format, args...);
+#else
+    return QTest::newRow(qPrintable(QString().sprintf(format, args...)));
+#endif
+}
+
+// The full path of `name` in one of `paths`, or empty.
+inline QString findExecutable(const QString &name, const QStringList &paths)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(5, 0, 0)
+    return QStandardPaths::findExecutable(name, paths);
+#else
+    for (const QString &path : paths) {
+        const QFileInfo candidate(path + QLatin1Char('/') + name);
+        if (candidate.isFile() && candidate.isExecutable())
+            return candidate.absoluteFilePath();
+    }
+    return QString();
+#endif
+}
+
+inline QString findExecutable(const QString &name)
+{
+    return findExecutable(name, QString::fromLocal8Bit(qgetenv("PATH")).split(QLatin1Char(':')));
+}
+
+inline qint64 processId(const QProcess &process)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(5, 3, 0)
+    return process.processId();
+#else
+    return process.pid();
+#endif
+}
+
+inline qint64 secsSinceEpoch(const QDateTime &time)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(5, 8, 0)
+    return time.toSecsSinceEpoch();
+#else
+    return time.toTime_t();
+#endif
+}
+
+// Sets the file's modification time to `secs` after the epoch.
+inline bool setModificationTime(const QString &path, qint64 secs)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(5, 10, 0)
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite)
+        && file.setFileTime(QDateTime::fromSecsSinceEpoch(secs), QFileDevice::FileModificationTime);
+#else
+    const struct utimbuf times = {time_t(secs), time_t(secs)};
+    return ::utime(QFile::encodeName(path).constData(), &times) == 0;
+#endif
+}
+
+} // namespace compat
+
+#endif // QTCOMPAT_H
