@@ -174,6 +174,15 @@ void TestVostrelInfoFormat::readsFields_data()
             << "Target: " + value + "\r\nMemory: 8\r\n"
             << QStringList {"target=" + QString::fromLatin1(value), "ram=8"};
     }
+    // Lines are read in 16 KiB pieces: a line whose line feed ends a piece,
+    // or stands one byte either side of its end, is still a line of its own.
+    for (int length : {16383, 16384, 16385}) {
+        const QByteArray value(length - int(qstrlen("Target: \n")), 'v');
+        compat::addRow("a line of %d bytes, then a key line", length)
+            << "Target: " + value + "\nVersion: 3.10\n"
+            << QStringList {"version=3.10", "revision=", "release=3.10",
+                            "target=" + QString::fromLatin1(value)};
+    }
     QTest::newRow("Latin-1 no-break space is trimmed like a blank")
         << QByteArray("Target: \xa0x\xa0\n") << QStringList {"target=x"};
 }

@@ -21,8 +21,10 @@
 #include <fiu.h>
 #endif
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <fcntl.h>
 #include <future>
 #include <memory>
@@ -143,6 +145,18 @@ int failNthCall(const char *, int *, void **, unsigned int *)
 {
     return --callsToFail == 0;
 }
+
+// What the next open() finds at a path: this, renamed over it just before.
+std::atomic<const char *> swapFrom {nullptr};
+const char *swapTo = nullptr;
+
+// Called inside open(), before the call itself: swaps once, fails nothing.
+int swapBeforeOpen(const char *, int *, void **, unsigned int *)
+{
+    if (const char *from = swapFrom.exchange(nullptr))
+        ::rename(from, swapTo);
+    return 0;
+}
 #endif
 
 } // namespace
@@ -160,6 +174,7 @@ private slots:
     void readsKernelFileToItsEnd();
     void failsOnInjectedFault_data();
     void failsOnInjectedFault();
+    void refusesFifoSwappedInBeforeOpen();
     void followsFileThatChanges_data();
     void followsFileThatChanges();
     void readsFatMedium();
@@ -344,6 +359,40 @@ void TestVostrelInfoStorage::failsOnInjectedFault()
     const int callsLeft = callsToFail;
     fiu_disable(name.constData());
     QVERIFY2(callsLeft <= 0, "the reader made fewer calls than the fault needs");
+    QVERIFY(!outcome.success);
+    QCOMPARE(outcome.fields, QStringList());
+#endif
+}
+
+void TestVostrelInfoStorage::refusesFifoSwappedInBeforeOpen()
+{
+#ifndef VOSTREL_HAVE_LIBFIU
+    QSKIP("built without libfiu (libfiu-dev)");
+#else
+    // The storage holds a build-info file when the reader looks at the path;
+    // by the time it opens the path, a FIFO without a writer stands there.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray path = QFile::encodeName(dir.filePath("vostrel-info.txt"));
+    const QByteArray fifo = QFile::encodeName(dir.filePath("fifo"));
+    QVERIFY(writeFile(dir.filePath("vostrel-info.txt"), "Target: a\n"));
+    QCOMPARE(mkfifo(fifo.constData(), 0600), 0);
+
+    // The swap happens inside the open() wrapper that fiu-run preloads.
+    if (!qgetenv("LD_PRELOAD").contains("fiu_posix_preload"))
+        QSKIP("not run under 'fiu-run -x': nothing can act between the look and the open");
+    fiu_init(0);
+    swapTo = path.constData();
+    swapFrom = fifo.constData();
+    fiu_enable_external("posix/io/oc/open", 1, nullptr, 0, swapBeforeOpen);
+    const Outcome outcome = readBounded(dir.path(), "vostrel-info.txt");
+    fiu_disable("posix/io/oc/open");
+    const bool swapped = swapFrom.exchange(nullptr) == nullptr;
+
+    QVERIFY2(swapped, "the reader opened nothing");
+    struct stat status;
+    QVERIFY(::stat(path.constData(), &status) == 0 && S_ISFIFO(status.st_mode));
+    QVERIFY2(outcome.finished, "the reader blocked on the FIFO");
     QVERIFY(!outcome.success);
     QCOMPARE(outcome.fields, QStringList());
 #endif
