@@ -20,6 +20,7 @@ set -euo pipefail
 
 script=$(readlink -f "${BASH_SOURCE[0]}")
 source_dir=$(dirname "$script")
+source "$source_dir/tools/debian-packages.sh"
 
 usage() {
     sed -n 's|^#   \(\./vostrel\.sh .*\)|  \1|p' "$script" >&2
@@ -86,12 +87,17 @@ build="${VOSTREL_BUILD_ROOT:-$source_dir/build}/${name:-default}"
 # (libfiu) and mount FUSE fixtures: a Python one and a FAT image through fusefat.
 packages=(cmake make g++ valgrind fiu-utils libfiu-dev fuse3 python3-fusepy fusefat dosfstools
     mtools)
+# The system calls of a read are counted under strace.
+packages+=(strace)
 qt=$(option QT_MAJOR_VERSION 6)
 case "$qt" in
+# No Debian ships Qt 4: tools/build-qt4.sh builds it. Its GUI test runs on a
+# virtual X server.
+4) packages+=(xvfb xauth) ;;
 5) packages+=(qtbase5-dev) ;;
 6) packages+=(qt6-base-dev) ;;
 *)
-    echo "vostrel.sh: QT_MAJOR_VERSION must be 5 or 6, not '$qt'" >&2
+    echo "vostrel.sh: QT_MAJOR_VERSION must be 4, 5 or 6, not '$qt'" >&2
     exit 2
     ;;
 esac
@@ -106,28 +112,19 @@ if is_true "$(option VOSTREL_CLAZY OFF)"; then
     [[ -n ${options[CMAKE_CXX_COMPILER]-} ]] || cmake_args+=(-DCMAKE_CXX_COMPILER=clazy)
 fi
 
-if [[ ${VOSTREL_DRY_RUN-} != 1 ]]; then
-    if ! command -v dpkg-query >/dev/null || ! command -v apt-get >/dev/null; then
-        echo "vostrel.sh: this is no Debian system (no dpkg-query or apt-get)." >&2
-        echo "It needs these Debian packages or their equivalents: ${packages[*]}" >&2
+[[ ${VOSTREL_DRY_RUN-} == 1 ]] || need_debian_packages vostrel.sh "${packages[@]}"
+
+# Qt 4: the qmake given, else a Qt 4 qmake on PATH (FindQt4 looks there),
+# else the one tools/build-qt4.sh built.
+if [[ $qt == 4 && -z ${options[QT_QMAKE_EXECUTABLE]-} ]] &&
+    [[ $(qmake -query QT_VERSION 2>/dev/null) != 4.8.* ]]; then
+    if qmake4=$("$source_dir/tools/build-qt4.sh" --qmake); then
+        cmake_args+=("-DQT_QMAKE_EXECUTABLE=$qmake4")
+    else
+        echo "vostrel.sh: no Qt 4.8 here. Build one from Qt 4.8.7's source archive:" >&2
+        echo "  $source_dir/tools/build-qt4.sh qt-everywhere-opensource-src-4.8.7.tar.xz" >&2
+        echo "or name a Qt 4.8 qmake with -DQT_QMAKE_EXECUTABLE=PATH." >&2
         exit 1
-    fi
-    missing=()
-    for p in "${packages[@]}"; do
-        dpkg-query -W -f='${db:Status-Abbrev}' "$p" 2>/dev/null | grep -q '^ii' || missing+=("$p")
-    done
-    if ((${#missing[@]} > 0)); then
-        if [[ $(id -u) -eq 0 ]]; then
-            echo "vostrel.sh: installing ${missing[*]}"
-            export DEBIAN_FRONTEND=noninteractive
-            apt-get update
-            apt-get install -y "${missing[@]}"
-        else
-            echo "vostrel.sh: missing Debian packages: ${missing[*]}" >&2
-            echo "Install them as root, then run this again:" >&2
-            echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
-            exit 1
-        fi
     fi
 fi
 
@@ -157,9 +154,12 @@ run)
         exit 2
     fi
     act cmake --build "$build" --parallel "$jobs" --target "$program"
-    # The tests draw on the offscreen Qt platform unless the caller picked one.
+    # The tests draw on the offscreen Qt platform unless the caller picked one;
+    # Qt 4 has none, and gets a virtual X server where there is no display.
     export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-    act exec "$build/test/$program" "$@"
+    display=()
+    [[ $qt != 4 || -n ${DISPLAY-} ]] || display=(xvfb-run -a)
+    act exec "${display[@]}" "$build/test/$program" "$@"
     ;;
 check)
     act cmake --build "$build" --parallel "$jobs"

@@ -53,7 +53,9 @@ vostrel -D VOSTREL_WERROR=ON -DQT_MAJOR_VERSION="$qt" check
 [[ $(cache "QT_MAJOR_VERSION-$qt-VOSTREL_WERROR-ON" VOSTREL_WERROR) == *=ON ]] ||
     fail "VOSTREL_WERROR is not ON in the cache"
 
-if command -v clang++ >/dev/null; then
+if [[ $qt == 4 ]]; then
+    echo "SKIP: -DVOSTREL_FUZZ=On: the fuzz target needs Qt 5 or 6"
+elif command -v clang++ >/dev/null; then
     for on in On TRUE yes; do
         case_name="-DVOSTREL_FUZZ=$on is on, so clang builds"
         vostrel -DVOSTREL_FUZZ=$on -DQT_MAJOR_VERSION="$qt" check
@@ -64,6 +66,12 @@ if command -v clang++ >/dev/null; then
 else
     echo "SKIP: -DVOSTREL_FUZZ=On: no clang++ here"
 fi
+
+case_name="without a Qt 4.8, -DQT_MAJOR_VERSION=4 says how to build one"
+VOSTREL_QT4_PREFIX="$scratch/no-qt4" vostrel -DQT_MAJOR_VERSION=4 check
+[[ $status -eq 1 ]] || fail "status $status, not 1"
+grep -q 'tools/build-qt4.sh qt-everywhere-opensource-src-4.8.7.tar.xz' "$scratch/out" ||
+    fail "no command to build Qt 4.8"
 
 case_name="run takes only a program of the build, and names them"
 vostrel -DQT_MAJOR_VERSION="$qt" run clean
