@@ -87,8 +87,9 @@ build="${VOSTREL_BUILD_ROOT:-$source_dir/build}/${name:-default}"
 # (libfiu) and mount FUSE fixtures: a Python one and a FAT image through fusefat.
 packages=(cmake make g++ valgrind fiu-utils libfiu-dev fuse3 python3-fusepy fusefat dosfstools
     mtools)
-# The system calls of a read are counted under strace.
-packages+=(strace)
+# The system calls of a read are counted under strace; the package tests
+# take the reader in with pkg-config, Meson (and qmake, which Qt brings).
+packages+=(strace pkgconf meson ninja-build)
 qt=$(option QT_MAJOR_VERSION 6)
 case "$qt" in
 # No Debian ships Qt 4: tools/build-qt4.sh builds it. Its GUI test runs on a

@@ -2,17 +2,28 @@
 # SPDX-License-Identifier: MIT
 
 # Takes the reader into another project, as a user would, and checks what it
-# gets.
+# gets: each consumer builds a program that reads a build-info file through
+# the reader and says whether it read it right.
 #
-#   cmake -DMODE=<static|shared|embed> -DSOURCE=<this project> -DWORK=<scratch folder>
-#         -DQT=<4|5|6> [-DQMAKE=<Qt 4's qmake>] -DCXX=<compiler> -P check-package.cmake
+#   cmake -DMODE=<mode> -DSOURCE=<this project> -DWORK=<scratch folder> -DQT=<4|5|6>
+#         [-DQMAKE=<qmake>] [-DPKG_CONFIG=<pkg-config>] [-DMESON=<meson>]
+#         -DCXX=<compiler> -P check-package.cmake
 #
-# static, shared: builds and installs the reader into a prefix; a project with
-#   find_package(VostrelInfoQt<QT> 1.0) builds, runs and reads a file. A shared
-#   library exports the reader and nothing else.
-# embed: a project add_subdirectory()s the reader with VOSTREL_WERROR on and
-#   builds despite a warning of its own; it gets none of our flags, none of our
-#   tests, and one Qt.
+# static, shared: the reader installed into a prefix; a CMake project with
+#   find_package(VostrelInfoQt<QT> 1.0). A shared library exports the reader
+#   and nothing else, and its install components split as a packager needs.
+# embed: a CMake project add_subdirectory()s the reader with VOSTREL_WERROR on
+#   and builds despite a warning of its own; it gets none of our flags, none of
+#   our tests, and one Qt.
+# pkg-config: a plain compiler line with `pkg-config --cflags --libs`, against
+#   the static and the shared library.
+# qmake: a qmake project with link_pkgconfig against the installed reader.
+# qmake-embed: a qmake project that include()s base/vostrelinfo.pri.
+# meson: a Meson project with dependency('vostrelinfo-qt<QT>').
+# meson-cmake: a Meson project with the source tree as a CMake subproject.
+#
+# QMAKE is Qt 4's qmake (how Qt 4 is found) or, for the qmake modes, the
+# qmake of Qt <QT>.
 cmake_minimum_required(VERSION 3.21)
 
 function(run)
@@ -25,69 +36,67 @@ endfunction()
 
 file(REMOVE_RECURSE "${WORK}")
 set(common -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+set(package "${SOURCE}/test/package")
 # Qt 4 is found through its qmake. An installed package knows the one it was
-# built with, so its consumer is not told.
+# built with, so its consumers are not told.
 set(qmake)
-if(QMAKE)
+if(QT EQUAL 4)
     set(qmake "-DQT_QMAKE_EXECUTABLE=${QMAKE}")
 endif()
-set(package "${SOURCE}/test/package")
+# Where pkg-config finds what the reader's file requires: Qt 4's QtCore.pc
+# lies in its own prefix.
+# Qt 4's libraries lie outside the loader's path too, as a user's own build of
+# Qt does, and programs that do not record it there find them through it.
+set(qt_pkgconfig)
+if(QT EQUAL 4)
+    run(${QMAKE} -query QT_INSTALL_LIBS)
+    string(STRIP "${out}" qt_libs)
+    set(qt_pkgconfig ":${qt_libs}/pkgconfig")
+    set(ENV{LD_LIBRARY_PATH} "${qt_libs}")
+endif()
 
-if(MODE STREQUAL "static" OR MODE STREQUAL "shared")
-    if(MODE STREQUAL "shared")
-        set(shared ON)
-    else()
-        set(shared OFF)
-    endif()
-    run(${CMAKE_COMMAND} -S "${SOURCE}" -B "${WORK}/build" ${common} ${qmake} -DQT_MAJOR_VERSION=${QT}
-        -DBUILD_SHARED_LIBS=${shared} -DBUILD_TESTING=OFF "-DCMAKE_INSTALL_PREFIX=${WORK}/prefix")
-    run(${CMAKE_COMMAND} --build "${WORK}/build")
-    run(${CMAKE_COMMAND} --install "${WORK}/build")
-    file(READ "${WORK}/build/install_manifest.txt" installed)
+# install_reader(<prefix> <ON|OFF>): builds the reader, shared or static, and
+# installs it into <prefix>; `libdir` is where its library went.
+function(install_reader prefix shared)
+    run(${CMAKE_COMMAND} -S "${SOURCE}" -B "${prefix}-build" ${common} ${qmake}
+        -DQT_MAJOR_VERSION=${QT} -DBUILD_SHARED_LIBS=${shared} -DBUILD_TESTING=OFF
+        "-DCMAKE_INSTALL_PREFIX=${prefix}")
+    run(${CMAKE_COMMAND} --build "${prefix}-build")
+    run(${CMAKE_COMMAND} --install "${prefix}-build")
+    file(READ "${prefix}-build/install_manifest.txt" installed)
     message(STATUS "installed:\n${installed}")
-    if(shared)
-        file(GLOB library "${WORK}/prefix/lib*/libvostrelinfo-qt${QT}.so.1.0.0")
-        if(NOT library)
-            message(FATAL_ERROR "no libvostrelinfo-qt${QT}.so.1.0.0 installed")
-        endif()
-        run(nm -D --defined-only -C ${library})
-        string(REGEX MATCHALL "[^\n]+" symbols "${out}")
-        foreach(symbol IN LISTS symbols)
-            if(NOT symbol MATCHES " VostrelInfo::")
-                message(FATAL_ERROR "the library exports more than the reader: ${symbol}")
-            endif()
-        endforeach()
-        if(NOT symbols)
-            message(FATAL_ERROR "the library exports nothing")
-        endif()
+    file(GLOB_RECURSE pc "${prefix}/*/vostrelinfo-qt${QT}.pc")
+    get_filename_component(pcdir "${pc}" DIRECTORY)
+    get_filename_component(libdir "${pcdir}" DIRECTORY)
+    set(libdir "${libdir}" PARENT_SCOPE)
+    set(ENV{PKG_CONFIG_PATH} "${pcdir}${qt_pkgconfig}")
+endfunction()
+
+# check_app(<program>): the consumer's program read the file right.
+function(check_app program)
+    run("${program}")
+    if(NOT out MATCHES "success 1, target modela200, revision 29629")
+        message(FATAL_ERROR "the program did not read the file:\n${out}")
     endif()
-    run(${CMAKE_COMMAND} -S "${package}/consumer" -B "${WORK}/consumer" ${common}
-        -DQT_MAJOR_VERSION=${QT} "-DCMAKE_PREFIX_PATH=${WORK}/prefix")
-    run(${CMAKE_COMMAND} --build "${WORK}/consumer")
-    run("${WORK}/consumer/app")
-elseif(MODE STREQUAL "embed")
-    run(${CMAKE_COMMAND} -S "${package}/embed" -B "${WORK}/embed" ${common} ${qmake} -DEMBED_QT=${QT}
-        "-DVOSTREL_SOURCE_DIR=${SOURCE}")
-    run(${CMAKE_COMMAND} --build "${WORK}/embed" -- VERBOSE=1)
-    # The project's own compile line: its -Wall, none of ours.
-    string(REGEX MATCH "[^\n]*-o CMakeFiles/app.dir/[^\n]*main.cpp.o[^\n]*" line "${out}")
-    if(NOT line)
-        message(FATAL_ERROR "no compile line for the project's own main.cpp:\n${out}")
-    endif()
-    foreach(flag -Werror -Wextra -Wpedantic -fsanitize)
+    message(STATUS "${program}: ${out}")
+endfunction()
+
+# check_own_flags(<compile line>): the project's own code got none of our
+# strict flags, and its harmless warning stayed one.
+function(check_own_flags line log)
+    foreach(flag -Werror -Wpedantic -fsanitize)
         if(line MATCHES "${flag}")
             message(FATAL_ERROR "our ${flag} reached the project's own code: ${line}")
         endif()
     endforeach()
-    if(NOT out MATCHES "unused variable")
-        message(FATAL_ERROR "the project's harmless warning did not show:\n${out}")
+    if(NOT log MATCHES "unused variable")
+        message(FATAL_ERROR "the project's harmless warning did not show:\n${log}")
     endif()
-    file(GLOB_RECURSE ours LIST_DIRECTORIES false "${WORK}/embed/*test-vostrelinfo*"
-        "${WORK}/embed/*bench-vostrelinfo*" "${WORK}/embed/DartConfiguration.tcl")
-    if(ours)
-        message(FATAL_ERROR "our tests or CTest's dashboard came along: ${ours}")
-    endif()
-    run(ldd "${WORK}/embed/app")
+endfunction()
+
+# check_one_qt(<program>): the program links Qt <QT> and no other major.
+function(check_one_qt program)
+    run(ldd "${program}")
     # Qt 4's libraries carry the major in their version (libQtCore.so.4),
     # later ones in their name (libQt5Core.so.5).
     set(qtcore_4 "libQtCore\\.so\\.4")
@@ -102,7 +111,138 @@ elseif(MODE STREQUAL "embed")
             message(FATAL_ERROR "the program links Qt ${major} beside Qt ${QT}:\n${out}")
         endif()
     endforeach()
-    run("${WORK}/embed/app")
+endfunction()
+
+if(MODE STREQUAL "static" OR MODE STREQUAL "shared")
+    if(MODE STREQUAL "shared")
+        set(shared ON)
+    else()
+        set(shared OFF)
+    endif()
+    install_reader("${WORK}/prefix" ${shared})
+    if(shared)
+        set(library "${libdir}/libvostrelinfo-qt${QT}.so.1.0.0")
+        if(NOT EXISTS "${library}")
+            message(FATAL_ERROR "no libvostrelinfo-qt${QT}.so.1.0.0 installed")
+        endif()
+        run(nm -D --defined-only -C ${library})
+        string(REGEX MATCHALL "[^\n]+" symbols "${out}")
+        foreach(symbol IN LISTS symbols)
+            if(NOT symbol MATCHES " VostrelInfo::")
+                message(FATAL_ERROR "the library exports more than the reader: ${symbol}")
+            endif()
+        endforeach()
+        if(NOT symbols)
+            message(FATAL_ERROR "the library exports nothing")
+        endif()
+        message(STATUS "exported:\n${out}")
+
+        # A packager's split: the library alone in Runtime, all else in Devel.
+        foreach(component Runtime Devel)
+            run(${CMAKE_COMMAND} --install "${WORK}/prefix-build" --component ${component}
+                --prefix "${WORK}/${component}")
+            file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${WORK}/${component}"
+                "${WORK}/${component}/*")
+            list(SORT files)
+            set(${component} "${files}")
+            list(JOIN files "\n  " listed)
+            message(STATUS "component ${component}:\n  ${listed}")
+        endforeach()
+        string(REGEX REPLACE "^${WORK}/prefix/" "" lib "${libdir}")
+        set(expected "${lib}/libvostrelinfo-qt${QT}.so.1" "${lib}/libvostrelinfo-qt${QT}.so.1.0.0")
+        if(NOT Runtime STREQUAL "${expected}")
+            message(FATAL_ERROR "Runtime holds '${Runtime}', not '${expected}'")
+        endif()
+        foreach(devel "${lib}/libvostrelinfo-qt${QT}.so" "include/VostrelInfoQt${QT}/vostrelinfo.h"
+                "include/VostrelInfoQt${QT}/vostrelinfo_export.h"
+                "${lib}/cmake/VostrelInfoQt${QT}/VostrelInfoQt${QT}Config.cmake"
+                "${lib}/pkgconfig/vostrelinfo-qt${QT}.pc")
+            if(NOT devel IN_LIST Devel)
+                message(FATAL_ERROR "Devel lacks ${devel}: '${Devel}'")
+            endif()
+        endforeach()
+        foreach(runtime IN LISTS Runtime)
+            if(runtime IN_LIST Devel)
+                message(FATAL_ERROR "${runtime} is in Runtime and Devel")
+            endif()
+        endforeach()
+    endif()
+    run(${CMAKE_COMMAND} -S "${package}/consumer" -B "${WORK}/consumer" ${common}
+        -DQT_MAJOR_VERSION=${QT} "-DCMAKE_PREFIX_PATH=${WORK}/prefix")
+    run(${CMAKE_COMMAND} --build "${WORK}/consumer")
+    check_app("${WORK}/consumer/app")
+elseif(MODE STREQUAL "embed")
+    run(${CMAKE_COMMAND} -S "${package}/embed" -B "${WORK}/embed" ${common} ${qmake} -DEMBED_QT=${QT}
+        "-DVOSTREL_SOURCE_DIR=${SOURCE}")
+    run(${CMAKE_COMMAND} --build "${WORK}/embed" -- VERBOSE=1)
+    # The project's own compile line: its -Wall, none of ours.
+    string(REGEX MATCH "[^\n]*-o CMakeFiles/app.dir/[^\n]*main.cpp.o[^\n]*" line "${out}")
+    if(NOT line)
+        message(FATAL_ERROR "no compile line for the project's own main.cpp:\n${out}")
+    endif()
+    if(line MATCHES "-Wextra")
+        message(FATAL_ERROR "our -Wextra reached the project's own code: ${line}")
+    endif()
+    check_own_flags("${line}" "${out}")
+    file(GLOB_RECURSE ours LIST_DIRECTORIES false "${WORK}/embed/*test-vostrelinfo*"
+        "${WORK}/embed/*bench-vostrelinfo*" "${WORK}/embed/DartConfiguration.tcl")
+    if(ours)
+        message(FATAL_ERROR "our tests or CTest's dashboard came along: ${ours}")
+    endif()
+    check_one_qt("${WORK}/embed/app")
+    check_app("${WORK}/embed/app")
+elseif(MODE STREQUAL "pkg-config")
+    foreach(shared OFF ON)
+        install_reader("${WORK}/prefix-${shared}" ${shared})
+        run(${PKG_CONFIG} --cflags --libs vostrelinfo-qt${QT})
+        separate_arguments(flags UNIX_COMMAND "${out}")
+        message(STATUS "pkg-config --cflags --libs vostrelinfo-qt${QT}: ${out}")
+        # The shared library is found at run time where it was installed.
+        run(${CXX} -std=c++17 "${package}/main.cpp" ${flags} "-Wl,-rpath,${libdir}"
+            -o "${WORK}/app-${shared}")
+        check_one_qt("${WORK}/app-${shared}")
+        check_app("${WORK}/app-${shared}")
+    endforeach()
+elseif(MODE STREQUAL "qmake")
+    install_reader("${WORK}/prefix" OFF)
+    file(MAKE_DIRECTORY "${WORK}/qmake")
+    run(${CMAKE_COMMAND} -E chdir "${WORK}/qmake" ${QMAKE} "VOSTREL_QT=${QT}"
+        "${package}/qmake/installed.pro")
+    run(make -C "${WORK}/qmake")
+    check_one_qt("${WORK}/qmake/app")
+    check_app("${WORK}/qmake/app")
+elseif(MODE STREQUAL "qmake-embed")
+    file(MAKE_DIRECTORY "${WORK}/qmake")
+    run(${CMAKE_COMMAND} -E chdir "${WORK}/qmake" ${QMAKE} "VOSTREL_SOURCE=${SOURCE}"
+        "${package}/qmake/embed.pro")
+    run(make -C "${WORK}/qmake")
+    string(REGEX MATCH "[^\n]*-o main.o[^\n]*" line "${out}")
+    if(NOT line)
+        message(FATAL_ERROR "no compile line for the project's own main.cpp:\n${out}")
+    endif()
+    check_own_flags("${line}" "${out}")
+    check_one_qt("${WORK}/qmake/app")
+    check_app("${WORK}/qmake/app")
+elseif(MODE STREQUAL "meson")
+    install_reader("${WORK}/prefix" OFF)
+    file(COPY "${package}/meson/installed/" "${package}/main.cpp" DESTINATION "${WORK}/project")
+    run(${MESON} setup "${WORK}/meson" "${WORK}/project" -Dqt=${QT})
+    run(${MESON} compile -C "${WORK}/meson")
+    check_one_qt("${WORK}/meson/app")
+    check_app("${WORK}/meson/app")
+elseif(MODE STREQUAL "meson-cmake")
+    file(COPY "${package}/meson/subproject/" "${package}/main.cpp" DESTINATION "${WORK}/project")
+    file(MAKE_DIRECTORY "${WORK}/project/subprojects")
+    file(CREATE_LINK "${SOURCE}" "${WORK}/project/subprojects/vostrelinfo" SYMBOLIC)
+    set(qmake_option)
+    if(QT EQUAL 4)
+        set(qmake_option "-Dqmake=${QMAKE}")
+    endif()
+    run(${CMAKE_COMMAND} -E env "CXX=${CXX}" ${MESON} setup "${WORK}/meson" "${WORK}/project"
+        -Dqt=${QT} ${qmake_option})
+    run(${MESON} compile -C "${WORK}/meson")
+    check_one_qt("${WORK}/meson/app")
+    check_app("${WORK}/meson/app")
 else()
     message(FATAL_ERROR "unknown MODE '${MODE}'")
 endif()
