@@ -59,6 +59,26 @@ Key keyOf(std::string_view line)
     return Key(found);
 }
 
+// White space in Latin-1 text, as Qt 5 and 6 tell it (QChar::isSpace()): Qt 4
+// does not count U+0085, and the value must not depend on the Qt major.
+bool isSpace(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return u == ' ' || (u >= '\t' && u <= '\r') || u == 0x85 || u == 0xa0;
+}
+
+// Latin-1 text without the white space at its ends.
+QString trimmedText(std::string_view text)
+{
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && isSpace(text[begin]))
+        ++begin;
+    while (end > begin && isSpace(text[end - 1]))
+        --end;
+    return QString::fromLatin1(text.data() + begin, int(end - begin));
+}
+
 // The value of a recognised line: the line without any occurrence of its key,
 // as Latin-1 text, white space dropped at both ends.
 QString valueOf(std::string_view line, std::string_view key)
@@ -66,8 +86,7 @@ QString valueOf(std::string_view line, std::string_view key)
     size_t at = line.find(key);
     // Usually the key opens the line and stands once: the value is the rest.
     if (at == 0 && line.find(key, key.size()) == line.npos)
-        return QString::fromLatin1(line.data() + key.size(), int(line.size() - key.size()))
-            .trimmed();
+        return trimmedText(line.substr(key.size()));
     std::string rest;
     size_t from = 0;
     for (; at != line.npos; at = line.find(key, from)) {
@@ -75,7 +94,7 @@ QString valueOf(std::string_view line, std::string_view key)
         from = at + key.size();
     }
     rest.append(line.substr(from));
-    return QString::fromLatin1(rest.data(), int(rest.size())).trimmed();
+    return trimmedText(rest);
 }
 
 #ifdef Q_OS_UNIX

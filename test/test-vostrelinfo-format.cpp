@@ -185,6 +185,17 @@ void TestVostrelInfoFormat::readsFields_data()
     }
     QTest::newRow("Latin-1 no-break space is trimmed like a blank")
         << QByteArray("Target: \xa0x\xa0\n") << QStringList {"target=x"};
+    // White space and digits, the same on every Qt major: Qt 4 alone does not
+    // take U+0085 (next line) for white space.
+    QTest::newRow("Latin-1 next line and vertical white space are trimmed")
+        << QByteArray("Target: \x85\x0b\x0cx\x85\x0b\x85\n") << QStringList {"target=x"};
+    QTest::newRow("a control character that is no white space stays")
+        << QByteArray("Target: \x1fx\x85\x1f\n")
+        << QStringList {QStringLiteral("target=\u001fx\u0085\u001f")};
+    QTest::newRow("memory: a superscript digit is no digit")
+        << QByteArray("Memory: 3\xb2\n") << QStringList();
+    QTest::newRow("memory: a plus sign is taken")
+        << QByteArray("Memory: +8\n") << QStringList {"ram=8"};
 }
 
 void TestVostrelInfoFormat::readsFields()
