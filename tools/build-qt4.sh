@@ -23,8 +23,21 @@ here=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
 source "$here/debian-packages.sh"
 prefix=${VOSTREL_QT4_PREFIX:-/var/cache/vostrel/qt-4.8.7}
 patches=("$here"/qt4/*.patch)
-# What the prefix was built from: a changed patch or option makes a new build.
-stamp=$(cat "${BASH_SOURCE[0]}" "${patches[@]}" | sha256sum | cut -c1-16)
+# Only what QtCore, QtGui and QtTest need; the image formats Qt keeps in
+# plugins and everything that brings in a library of its own are off.
+configure_options=(-opensource -confirm-license -release -shared -fast -platform linux-g++
+    -nomake examples -nomake demos -nomake docs -nomake translations -nomake tools -no-webkit
+    -no-phonon -no-phonon-backend -no-qt3support -no-xmlpatterns -no-multimedia
+    -no-audio-backend -no-script -no-scripttools -no-declarative -no-svg -no-javascript-jit
+    -no-opengl -no-openvg -no-openssl -no-dbus -no-sql-sqlite -no-cups -no-gtkstyle -no-nis
+    -no-libtiff -no-libmng -no-libjpeg -no-gif -system-zlib -system-libpng -no-accessibility
+    -no-sm -no-xinerama -no-xinput -no-xvideo -no-xsync -no-xkb -no-separate-debug-info -no-pch)
+modules=(src/corelib src/gui src/testlib src/tools/moc src/tools/uic src/tools/rcc)
+# What the prefix was built from: other patches or options make a new build.
+stamp=$({
+    cat "${patches[@]}"
+    echo "${configure_options[*]} ${modules[*]}"
+} | sha256sum | cut -c1-16)
 
 built() { [[ -x $prefix/bin/qmake && $(cat "$prefix/vostrel-build" 2>/dev/null) == "$stamp" ]]; }
 
@@ -44,6 +57,14 @@ if built; then
 fi
 [[ -f $archive ]] || {
     echo "build-qt4.sh: no archive at '$1'" >&2
+    exit 1
+}
+
+parent=$(dirname "$prefix")
+mkdir -p "$parent" 2>/dev/null || true
+[[ -w $parent ]] || {
+    echo "build-qt4.sh: cannot write $parent; run as root, or set VOSTREL_QT4_PREFIX" >&2
+    echo "to a folder of yours (vostrel.sh finds Qt there through the same variable)." >&2
     exit 1
 }
 
@@ -69,20 +90,11 @@ done
 
 jobs=${VOSTREL_QT4_JOBS:-$(nproc 2>/dev/null || echo 2)}
 cd "$src"
-# Only what QtCore, QtGui and QtTest need; the image formats Qt keeps in
-# plugins and everything that brings in a library of its own are off.
-./configure -prefix "$prefix" -opensource -confirm-license -release -shared -fast \
-    -platform linux-g++ -nomake examples -nomake demos -nomake docs -nomake translations \
-    -nomake tools -no-webkit -no-phonon -no-phonon-backend -no-qt3support -no-xmlpatterns \
-    -no-multimedia -no-audio-backend -no-script -no-scripttools -no-declarative -no-svg \
-    -no-javascript-jit -no-opengl -no-openvg -no-openssl -no-dbus -no-sql-sqlite -no-cups \
-    -no-gtkstyle -no-nis -no-libtiff -no-libmng -no-libjpeg -no-gif -system-zlib -system-libpng \
-    -no-accessibility -no-sm -no-xinerama -no-xinput -no-xvideo -no-xsync -no-xkb \
-    -no-separate-debug-info -no-pch
+./configure -prefix "$prefix" "${configure_options[@]}"
 make -C src -j"$jobs" sub-corelib sub-gui sub-testlib
 
 rm -rf "$staging"
-for dir in src/corelib src/gui src/testlib src/tools/moc src/tools/uic src/tools/rcc; do
+for dir in "${modules[@]}"; do
     make -C "$dir" install INSTALL_ROOT="$staging"
 done
 make install_qmake install_mkspecs INSTALL_ROOT="$staging"
@@ -91,7 +103,6 @@ patch -d "$staging$prefix/mkspecs" -p2 -R --batch --quiet <"$here/qt4/0003-linux
 echo "$stamp" >"$staging$prefix/vostrel-build"
 
 rm -rf "$prefix"
-mkdir -p "$(dirname "$prefix")"
 mv "$staging$prefix" "$prefix"
 echo "build-qt4.sh: Qt 4.8.7 is in $prefix"
 echo "$prefix/bin/qmake"
