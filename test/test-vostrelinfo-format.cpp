@@ -161,6 +161,17 @@ void TestVostrelInfoFormat::readsFields_data()
     // file itself, as it does the first.
     QTest::newRow("carriage return inside the first line")
         << QByteArray("Target: a\rb\n") << QStringList {"target=ab"};
+    // Later lines come out of QIODevice's buffer, which keeps it: the same
+    // on every Qt major, as long as the pieces are the same.
+    QTest::newRow("carriage return inside a later line stays")
+        << QByteArray("Memory: 8\nTarget: a\rb\n") << QStringList {"target=a\rb", "ram=8"};
+    {
+        // A line across the end of the first 16 KiB piece: its rest is read
+        // anew, and loses its carriage return like a first line.
+        const QByteArray filler = "#" + QByteArray(16384 - 12, 'f') + "\n";
+        QTest::newRow("carriage return after a piece's end is dropped") << filler
+                + "Target: a\rb\rc\n" << QStringList {"target=a\rbc"};
+    }
     QTest::newRow("UTF-8 is not decoded") << QByteArray("Target: caf\xc3\xa9\n")
                                           << QStringList {QStringLiteral("target=caf\u00c3\u00a9")};
     // No length limit: long lines, and CRLF lines of lengths around powers of two.
