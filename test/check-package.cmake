@@ -22,8 +22,8 @@
 # meson: a Meson project with dependency('vostrelinfo-qt<QT>').
 # meson-cmake: a Meson project with the source tree as a CMake subproject.
 #
-# QMAKE is Qt 4's qmake (how Qt 4 is found) or, for the qmake modes, the
-# qmake of Qt <QT>.
+# QMAKE is the qmake of Qt <QT>: the qmake modes build with it, and Qt 4 is
+# found through it.
 cmake_minimum_required(VERSION 3.21)
 
 function(run)
@@ -43,10 +43,9 @@ set(qmake)
 if(QT EQUAL 4)
     set(qmake "-DQT_QMAKE_EXECUTABLE=${QMAKE}")
 endif()
-# Where pkg-config finds what the reader's file requires: Qt 4's QtCore.pc
-# lies in its own prefix.
-# Qt 4's libraries lie outside the loader's path too, as a user's own build of
-# Qt does, and programs that do not record it there find them through it.
+# Qt 4 lies in a prefix of its own, as a user's own build of Qt does: pkg-config
+# finds its QtCore.pc there, and programs that do not record where its
+# libraries are find them through LD_LIBRARY_PATH.
 set(qt_pkgconfig)
 if(QT EQUAL 4)
     run(${QMAKE} -query QT_INSTALL_LIBS)
@@ -81,8 +80,8 @@ function(check_app program)
     message(STATUS "${program}: ${out}")
 endfunction()
 
-# check_own_flags(<compile line>): the project's own code got none of our
-# strict flags, and its harmless warning stayed one.
+# check_own_flags(<compile line> <build log>): the project's own code got none
+# of our strict flags, and its harmless warning stayed one.
 function(check_own_flags line log)
     foreach(flag -Werror -Wpedantic -fsanitize)
         if(line MATCHES "${flag}")

@@ -153,9 +153,14 @@ inline QString findExecutable(const QString &name, const QStringList &paths)
 #endif
 }
 
+// The full path of `name` on PATH, or empty.
 inline QString findExecutable(const QString &name)
 {
+#if QT_VERSION >= QT_VERSION_CHECK(5, 0, 0)
+    return QStandardPaths::findExecutable(name);
+#else
     return findExecutable(name, QString::fromLocal8Bit(qgetenv("PATH")).split(QLatin1Char(':')));
+#endif
 }
 
 inline qint64 processId(const QProcess &process)
