@@ -292,14 +292,42 @@ bool readFile(const QString &path, Fields &fields)
     return file->sizeNow() == size;
 }
 
+#ifdef Q_OS_WIN
+bool isSeparator(QChar c)
+{
+    return c == QLatin1Char('/') || c == QLatin1Char('\\');
+}
+
+// A drive's absolute path ("E:/...", "E:\\...") or a network path ("//server/...").
+bool isAbsoluteWindowsPath(const QString &name)
+{
+    if (name.size() >= 2 && isSeparator(name.at(0)) && isSeparator(name.at(1)))
+        return true;
+    const ushort drive = name.size() >= 3 ? name.at(0).unicode() : 0;
+    return ((drive >= 'A' && drive <= 'Z') || (drive >= 'a' && drive <= 'z'))
+        && name.at(1) == QLatin1Char(':') && isSeparator(name.at(2));
+}
+#endif
+
+// The storage's mount point and the path beneath it, joined as they are. On
+// Windows storage is often named by its path alone, with no mount point: a
+// drive or network path is taken as it is, since no prefix would leave it one.
+QString joinedPath(const QString &mountpoint, const QString &fname)
+{
+#ifdef Q_OS_WIN
+    if (mountpoint.isEmpty() && isAbsoluteWindowsPath(fname))
+        return fname;
+#endif
+    return mountpoint + QLatin1Char('/') + fname;
+}
+
 } // namespace
 
 VostrelInfo::VostrelInfo(QString mountpoint, QString fname)
 {
     qDebug("[VostrelInfo] Getting version info from vostrel-info.txt");
 
-    // The storage's mount point and the path beneath it, joined as they are.
-    const QString path = mountpoint + QLatin1Char('/') + fname;
+    const QString path = joinedPath(mountpoint, fname);
 
     // All or nothing: a file that was not read to its end sets no field.
     Fields fields;

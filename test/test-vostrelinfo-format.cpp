@@ -249,6 +249,9 @@ void TestVostrelInfoFormat::failsWithoutReadableFile()
 
 void TestVostrelInfoFormat::failsOnUnreadableFile()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows files have no read permission that Qt can take away");
+#endif
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("vostrel-info.txt");
@@ -264,7 +267,9 @@ void TestVostrelInfoFormat::failsOnUnreadableFile()
 
 void TestVostrelInfoFormat::joinsPathAsGiven_data()
 {
-    // "@" stands for the test's folder, which holds "info.txt" and "sub/".
+    // "@" stands for the test's folder, which holds "info.txt" and "sub/". On
+    // Windows "%" stands for the folder's drive ("C:"), "~" for the rest of
+    // its path without the leading slash, and "#" for it with backslashes.
     QTest::addColumn<QString>("mountpoint");
     QTest::addColumn<QString>("fname");
     QTest::addColumn<bool>("found");
@@ -285,6 +290,27 @@ void TestVostrelInfoFormat::joinsPathAsGiven_data()
                                                          << "" << false;
     QTest::newRow("dot-dot through a missing folder is not cleaned away") << "@/missing"
                                                                           << "../info.txt" << false;
+#ifdef Q_OS_WIN
+    // A drive is often all that names the storage.
+    QTest::newRow("a drive as the mount point") << "%"
+                                                << "~/info.txt" << true;
+    QTest::newRow("a drive's root as the mount point") << "%/"
+                                                       << "~/info.txt" << true;
+    QTest::newRow("empty mount point, a drive path with backslashes") << ""
+                                                                      << "#\\info.txt" << true;
+    QTest::newRow("empty mount point, an extended-length path") << ""
+                                                                << "\\\\?\\#\\info.txt" << true;
+    QTest::newRow("empty mount point, a name relative to a drive is beneath the root")
+        << ""
+        << "%~/info.txt" << false;
+    QTest::newRow("a mount point takes a drive path beneath it") << "@"
+                                                                 << "@/info.txt" << false;
+#else
+    // "E:" is a folder's name like any other here: still beneath the root.
+    QTest::newRow("empty mount point, a drive-like name is beneath the root")
+        << ""
+        << "E:/info.txt" << false;
+#endif
 }
 
 void TestVostrelInfoFormat::joinsPathAsGiven()
@@ -298,8 +324,24 @@ void TestVostrelInfoFormat::joinsPathAsGiven()
     QVERIFY(writeFile(dir.filePath("info.txt"), "Target: a\n"));
     QVERIFY(QDir(dir.path()).mkdir("sub"));
     QVERIFY(writeFile(dir.filePath("sub/nested.txt"), "Target: a\n"));
+#ifndef Q_OS_WIN
+    // What a drive-like name would find, taken from the working directory.
+    QVERIFY(QDir(dir.path()).mkdir("E:"));
+    QVERIFY(writeFile(dir.filePath("E:/info.txt"), "Target: a\n"));
+#endif
     if (QFile::exists("/info.txt"))
         QSKIP("/info.txt exists on this machine");
+#ifdef Q_OS_WIN
+    if (fname.contains(".."))
+        QSKIP("Windows resolves \"..\" by the path's text: a missing folder before it is not "
+              "looked at");
+    const QString drive = dir.path().left(2);
+    const QString beneath = dir.path().mid(3);
+    mountpoint.replace('%', drive).replace('~', beneath);
+    fname.replace('%', drive)
+        .replace('~', beneath)
+        .replace('#', QDir::toNativeSeparators(dir.path()));
+#endif
 
     // A relative name must not be looked up in the working directory either.
     const QString previous = QDir::currentPath();
