@@ -25,14 +25,17 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <fcntl.h>
 #include <future>
 #include <memory>
+#include <thread>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <thread>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -137,7 +140,13 @@ private:
     QString m_mountpoint;
 };
 
-#ifdef VOSTREL_HAVE_LIBFIU
+#ifndef VOSTREL_HAVE_LIBFIU
+#ifdef Q_OS_UNIX
+const char noLibfiu[] = "built without libfiu (libfiu-dev)";
+#else
+const char noLibfiu[] = "libfiu injects faults into POSIX calls only, which Windows has not";
+#endif
+#else
 int callsToFail = 0;
 
 // Fails the failure point's nth call from now, and only that one.
@@ -198,6 +207,7 @@ void TestVostrelInfoStorage::refusesSpecialFiles()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+#ifdef Q_OS_UNIX
     const QString path = dir.filePath("vostrel-info.txt");
     const QByteArray name = QFile::encodeName(path);
     int writer = -1;
@@ -230,6 +240,12 @@ void TestVostrelInfoStorage::refusesSpecialFiles()
         close(writer);
     if (server >= 0)
         close(server);
+#else
+    if (kind != "directory")
+        QSKIP("Windows storage holds no FIFOs, sockets or device files");
+    QVERIFY(QDir(dir.path()).mkdir("vostrel-info.txt"));
+    const Outcome outcome = readBounded(dir.path(), "vostrel-info.txt");
+#endif
     QVERIFY2(outcome.finished, "the reader blocked");
     QVERIFY(!outcome.success);
     QCOMPARE(outcome.fields, QStringList());
@@ -294,6 +310,9 @@ void TestVostrelInfoStorage::readsKernelFileToItsEnd()
     QFETCH(bool, success);
     QFETCH(QStringList, expected);
 
+#ifndef Q_OS_UNIX
+    QSKIP("no /proc here");
+#endif
     QProcess child;
     child.setEnvironment(environment);
     child.start("/bin/sleep", {"60"});
@@ -328,7 +347,7 @@ void TestVostrelInfoStorage::failsOnInjectedFault_data()
 void TestVostrelInfoStorage::failsOnInjectedFault()
 {
 #ifndef VOSTREL_HAVE_LIBFIU
-    QSKIP("built without libfiu (libfiu-dev)");
+    QSKIP(noLibfiu);
 #else
     QFETCH(QString, point);
     QFETCH(int, call);
@@ -367,7 +386,7 @@ void TestVostrelInfoStorage::failsOnInjectedFault()
 void TestVostrelInfoStorage::refusesFifoSwappedInBeforeOpen()
 {
 #ifndef VOSTREL_HAVE_LIBFIU
-    QSKIP("built without libfiu (libfiu-dev)");
+    QSKIP(noLibfiu);
 #else
     // The storage holds a build-info file when the reader looks at the path;
     // by the time it opens the path, a FIFO without a writer stands there.
