@@ -91,7 +91,22 @@ packages=(cmake make g++ valgrind fiu-utils libfiu-dev fuse3 python3-fusepy fuse
 # take the reader in with pkg-config, Meson (and qmake, which Qt brings).
 packages+=(strace pkgconf meson ninja-build)
 qt=$(option QT_MAJOR_VERSION 6)
-case "$qt" in
+# A toolchain file for Windows (tools/mingw-w64-x86_64.cmake) cross-builds
+# with MinGW-w64 against a Qt for Windows, and the tests run under Wine.
+windows=0
+toolchain=$(option CMAKE_TOOLCHAIN_FILE "")
+if [[ -n $toolchain ]] && grep -qs 'CMAKE_SYSTEM_NAME Windows' "$toolchain"; then
+    windows=1
+    [[ $qt == 5 || $qt == 6 ]] || {
+        echo "vostrel.sh: Windows builds are on Qt 5 or 6, not '$qt'" >&2
+        exit 2
+    }
+    packages=(cmake make g++-mingw-w64-x86-64-posix wine64)
+    # Qt 6 for Windows runs this machine's moc, rcc and uic.
+    [[ $qt == 5 ]] || packages+=(qt6-base-dev)
+fi
+case "$windows$qt" in
+1*) ;;
 # No Debian ships Qt 4: tools/build-qt4.sh builds it. Its GUI test runs on a
 # virtual X server.
 4) packages+=(xvfb xauth) ;;
@@ -129,6 +144,28 @@ if [[ $qt == 4 && -z ${options[QT_QMAKE_EXECUTABLE]-} ]] &&
     fi
 fi
 
+# Windows: the Qt for Windows given in CMAKE_PREFIX_PATH, else the one
+# tools/build-qt-windows.sh built, else it is built now where that can be.
+if ((windows)) && [[ -z ${options[CMAKE_PREFIX_PATH]-} ]]; then
+    build_qt=$source_dir/tools/build-qt-windows.sh
+    if ! qt_prefix=$("$build_qt" --prefix "$qt"); then
+        if [[ ${VOSTREL_DRY_RUN-} == 1 ]]; then
+            qt_prefix="(Qt $qt for Windows)"
+        elif [[ $(id -u) -eq 0 || -n ${VOSTREL_QT5_WINDOWS_PREFIX-}${VOSTREL_QT6_WINDOWS_PREFIX-} ]]; then
+            echo "vostrel.sh: no Qt $qt for Windows yet; building it (over 20 minutes on 2 cores)"
+            "$build_qt" "$qt" >&2
+            qt_prefix=$("$build_qt" --prefix "$qt")
+        else
+            echo "vostrel.sh: no Qt $qt for Windows here. Build it as root (or set" >&2
+            echo "VOSTREL_QT${qt}_WINDOWS_PREFIX to a folder of yours first), then run this again:" >&2
+            echo "  sudo $build_qt $qt" >&2
+            echo "or name a Qt for Windows with -DCMAKE_PREFIX_PATH=PATH." >&2
+            exit 1
+        fi
+    fi
+    cmake_args+=("-DCMAKE_PREFIX_PATH=$qt_prefix")
+fi
+
 # Runs a command, or in a dry run prints where and what it would run.
 act() {
     if [[ ${VOSTREL_DRY_RUN-} == 1 ]]; then
@@ -155,6 +192,11 @@ run)
         exit 2
     fi
     act cmake --build "$build" --parallel "$jobs" --target "$program"
+    if ((windows)); then
+        # Under Wine, with what the test runs get: the emulator, then the environment.
+        mapfile -t wine <"$build/test/wine-run.txt"
+        act exec env "${wine[@]:1}" "${wine[0]}" "$build/test/$program.exe" "$@"
+    fi
     # The tests draw on the offscreen Qt platform unless the caller picked one;
     # Qt 4 has none, and gets a virtual X server where there is no display.
     export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}

@@ -24,6 +24,11 @@
 #
 # QMAKE is the qmake of Qt <QT>: the qmake modes build with it, and Qt 4 is
 # found through it.
+#
+# For Windows, TOOLCHAIN is the CMake toolchain file, PREFIX_PATH the prefixes
+# that hold Qt ("|" between them), EMULATOR what runs the programs (Wine) and
+# OBJDUMP the toolchain's objdump; the static, shared and embed modes then
+# cross-build their consumers, and the DLL's export table holds the reader alone.
 cmake_minimum_required(VERSION 3.21)
 
 function(run)
@@ -36,6 +41,13 @@ endfunction()
 
 file(REMOVE_RECURSE "${WORK}")
 set(common -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+set(exe "")
+set(prefix_path "")
+if(TOOLCHAIN)
+    list(APPEND common "-DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN}")
+    set(exe ".exe")
+    string(REPLACE "|" ";" prefix_path "${PREFIX_PATH}")
+endif()
 set(package "${SOURCE}/test/package")
 # Qt 4 is found through its qmake. An installed package knows the one it was
 # built with, so its consumers are not told.
@@ -57,9 +69,10 @@ endif()
 # install_reader(<prefix> <ON|OFF>): builds the reader, shared or static, and
 # installs it into <prefix>; `libdir` is where its library went.
 function(install_reader prefix shared)
+    string(REPLACE ";" "\\;" qt_path "${prefix_path}")
     run(${CMAKE_COMMAND} -S "${SOURCE}" -B "${prefix}-build" ${common} ${qmake}
         -DQT_MAJOR_VERSION=${QT} -DBUILD_SHARED_LIBS=${shared} -DBUILD_TESTING=OFF
-        "-DCMAKE_INSTALL_PREFIX=${prefix}")
+        "-DCMAKE_INSTALL_PREFIX=${prefix}" "-DCMAKE_PREFIX_PATH=${qt_path}")
     run(${CMAKE_COMMAND} --build "${prefix}-build")
     run(${CMAKE_COMMAND} --install "${prefix}-build")
     file(READ "${prefix}-build/install_manifest.txt" installed)
@@ -73,7 +86,8 @@ endfunction()
 
 # check_app(<program>): the consumer's program read the file right.
 function(check_app program)
-    run("${program}")
+    run(${EMULATOR} "${program}${exe}")
+    string(REPLACE "\r" "" out "${out}")
     if(NOT out MATCHES "success 1, target modela200, revision 29629")
         message(FATAL_ERROR "the program did not read the file:\n${out}")
     endif()
@@ -95,12 +109,19 @@ endfunction()
 
 # check_one_qt(<program>): the program links Qt <QT> and no other major.
 function(check_one_qt program)
-    run(ldd "${program}")
     # Qt 4's libraries carry the major in their version (libQtCore.so.4),
-    # later ones in their name (libQt5Core.so.5).
-    set(qtcore_4 "libQtCore\\.so\\.4")
-    set(qtcore_5 "libQt5Core\\.so\\.5")
-    set(qtcore_6 "libQt6Core\\.so\\.6")
+    # later ones in their name (libQt5Core.so.5, Qt5Core.dll).
+    if(TOOLCHAIN)
+        run(${OBJDUMP} -p "${program}${exe}")
+        set(qtcore_4 "DLL Name: QtCore4\\.dll")
+        set(qtcore_5 "DLL Name: Qt5Core\\.dll")
+        set(qtcore_6 "DLL Name: Qt6Core\\.dll")
+    else()
+        run(ldd "${program}")
+        set(qtcore_4 "libQtCore\\.so\\.4")
+        set(qtcore_5 "libQt5Core\\.so\\.5")
+        set(qtcore_6 "libQt6Core\\.so\\.6")
+    endif()
     foreach(major 4 5 6)
         if(major EQUAL QT)
             if(NOT out MATCHES "${qtcore_${major}}")
@@ -119,15 +140,46 @@ if(MODE STREQUAL "static" OR MODE STREQUAL "shared")
         set(shared OFF)
     endif()
     install_reader("${WORK}/prefix" ${shared})
-    if(shared)
+    if(shared AND TOOLCHAIN)
+        # A DLL goes beside the programs, where Windows looks for it.
+        set(library "${WORK}/prefix/bin/libvostrelinfo-qt${QT}.dll")
+        set(runtime_files "bin/libvostrelinfo-qt${QT}.dll")
+        set(link_file "${libdir}/libvostrelinfo-qt${QT}.dll.a")
+        set(ENV{WINEPATH} "Z:${WORK}/prefix/bin;$ENV{WINEPATH}")
+    elseif(shared)
         set(library "${libdir}/libvostrelinfo-qt${QT}.so.1.0.0")
+        set(runtime_files libvostrelinfo-qt${QT}.so.1 libvostrelinfo-qt${QT}.so.1.0.0)
+        set(link_file "${libdir}/libvostrelinfo-qt${QT}.so")
+    endif()
+    if(shared)
         if(NOT EXISTS "${library}")
-            message(FATAL_ERROR "no libvostrelinfo-qt${QT}.so.1.0.0 installed")
+            message(FATAL_ERROR "no ${library} installed")
         endif()
-        run(nm -D --defined-only -C ${library})
+        if(TOOLCHAIN)
+            # The names in the DLL's export table, one a line after its
+            # heading up to a blank line, demangled.
+            run(${OBJDUMP} -p ${library})
+            string(REPLACE ";" "," out "${out}")
+            string(REPLACE "\n" ";" lines "${out}")
+            set(table "")
+            set(in_table OFF)
+            foreach(line IN LISTS lines)
+                if(line STREQUAL "[Ordinal/Name Pointer] Table")
+                    set(in_table ON)
+                elseif(in_table AND line MATCHES "^[ \t]*\\[ *[0-9]+\\] (.+)$")
+                    string(APPEND table "${CMAKE_MATCH_1}\n")
+                elseif(in_table)
+                    break()
+                endif()
+            endforeach()
+            file(WRITE "${WORK}/exports.txt" "${table}")
+            execute_process(COMMAND c++filt INPUT_FILE "${WORK}/exports.txt" OUTPUT_VARIABLE out)
+        else()
+            run(nm -D --defined-only -C ${library})
+        endif()
         string(REGEX MATCHALL "[^\n]+" symbols "${out}")
         foreach(symbol IN LISTS symbols)
-            if(NOT symbol MATCHES " VostrelInfo::")
+            if(NOT symbol MATCHES "(^| )VostrelInfo::")
                 message(FATAL_ERROR "the library exports more than the reader: ${symbol}")
             endif()
         endforeach()
@@ -148,11 +200,16 @@ if(MODE STREQUAL "static" OR MODE STREQUAL "shared")
             message(STATUS "component ${component}:\n  ${listed}")
         endforeach()
         string(REGEX REPLACE "^${WORK}/prefix/" "" lib "${libdir}")
-        set(expected "${lib}/libvostrelinfo-qt${QT}.so.1" "${lib}/libvostrelinfo-qt${QT}.so.1.0.0")
+        string(REGEX REPLACE "^${WORK}/prefix/" "" link_file "${link_file}")
+        if(TOOLCHAIN)
+            set(expected ${runtime_files})
+        else()
+            list(TRANSFORM runtime_files PREPEND "${lib}/" OUTPUT_VARIABLE expected)
+        endif()
         if(NOT Runtime STREQUAL "${expected}")
             message(FATAL_ERROR "Runtime holds '${Runtime}', not '${expected}'")
         endif()
-        foreach(devel "${lib}/libvostrelinfo-qt${QT}.so" "include/VostrelInfoQt${QT}/vostrelinfo.h"
+        foreach(devel "${link_file}" "include/VostrelInfoQt${QT}/vostrelinfo.h"
                 "include/VostrelInfoQt${QT}/vostrelinfo_export.h"
                 "${lib}/cmake/VostrelInfoQt${QT}/VostrelInfoQt${QT}Config.cmake"
                 "${lib}/pkgconfig/vostrelinfo-qt${QT}.pc")
@@ -166,13 +223,15 @@ if(MODE STREQUAL "static" OR MODE STREQUAL "shared")
             endif()
         endforeach()
     endif()
+    string(REPLACE ";" "\\;" path "${WORK}/prefix;${prefix_path}")
     run(${CMAKE_COMMAND} -S "${package}/consumer" -B "${WORK}/consumer" ${common}
-        -DQT_MAJOR_VERSION=${QT} "-DCMAKE_PREFIX_PATH=${WORK}/prefix")
+        -DQT_MAJOR_VERSION=${QT} "-DCMAKE_PREFIX_PATH=${path}")
     run(${CMAKE_COMMAND} --build "${WORK}/consumer")
     check_app("${WORK}/consumer/app")
 elseif(MODE STREQUAL "embed")
+    string(REPLACE ";" "\\;" qt_path "${prefix_path}")
     run(${CMAKE_COMMAND} -S "${package}/embed" -B "${WORK}/embed" ${common} ${qmake} -DEMBED_QT=${QT}
-        "-DVOSTREL_SOURCE_DIR=${SOURCE}")
+        "-DVOSTREL_SOURCE_DIR=${SOURCE}" "-DCMAKE_PREFIX_PATH=${qt_path}")
     run(${CMAKE_COMMAND} --build "${WORK}/embed" -- VERBOSE=1)
     # The project's own compile line: its -Wall, none of ours.
     string(REGEX MATCH "[^\n]*-o CMakeFiles/app.dir/[^\n]*main.cpp.o[^\n]*" line "${out}")

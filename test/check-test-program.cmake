@@ -4,7 +4,11 @@
 # Runs test-vostrelinfo as a user would and checks what it leaves and reports.
 #
 #   cmake -DPROGRAM=<test-vostrelinfo> -DWORK=<scratch folder> -DMODE=<mode> -DQT=<4|5|6>
-#         -P check-test-program.cmake
+#         [-DEMULATOR=<wine>] -P check-test-program.cmake
+#
+# With an EMULATOR the program is a Windows one, run under Wine: there the
+# temporary folder is TMP and TEMP, which Wine takes from its prefix's
+# registry, so they are set by cmd inside Wine.
 #
 # MODE clean:     TMPDIR is a fresh empty folder; the run must pass and leave it empty.
 # MODE no-tmpfile: TMPDIR is a regular file, so no temporary file can be made; every
@@ -28,9 +32,22 @@ else()
     message(FATAL_ERROR "unknown MODE '${MODE}'")
 endif()
 
-execute_process(
-    COMMAND ${CMAKE_COMMAND} -E env "TMPDIR=${WORK}/tmp" "XDG_RUNTIME_DIR=${WORK}/runtime" ${PROGRAM}
-    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(EMULATOR)
+    # Wine's own view of this machine's files is drive Z:.
+    string(REPLACE "/" "\\" tmp "Z:${WORK}/tmp")
+    string(REPLACE "/" "\\" program "Z:${PROGRAM}")
+    file(WRITE "${WORK}/run.bat" "@set \"TMP=${tmp}\"\r\n@set \"TEMP=${tmp}\"\r\n@\"${program}\"\r\n")
+    set(run ${EMULATOR} cmd /c "Z:${WORK}/run.bat")
+else()
+    set(run ${CMAKE_COMMAND} -E env "TMPDIR=${WORK}/tmp" "XDG_RUNTIME_DIR=${WORK}/runtime" ${PROGRAM})
+endif()
+execute_process(COMMAND ${run} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+# QtTest on Windows writes its report to stderr (WINEQT_FORCE_STDERR_LOGGING)
+# with Windows line ends.
+if(EMULATOR)
+    string(APPEND out "${err}")
+    string(REPLACE "\r\n" "\n" out "${out}")
+endif()
 
 set(functions testVersion testMemory testTarget testFeatures)
 string(REGEX MATCHALL "(PASS   |FAIL!  ): TestVostrelInfo::test[A-Za-z]+\\(\\)" results "${out}")

@@ -1,0 +1,184 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The VostrelInfo authors
+# SPDX-License-Identifier: MIT
+
+# Cross-builds Qt for 64-bit Windows on Debian 12 from Debian's own Qt source
+# packages, with Debian's MinGW-w64: only what this project uses (QtCore,
+# QtGui, QtWidgets, QtTest and the offscreen platform plugin), shared, release.
+#
+#   tools/build-qt-windows.sh 5|6            build it (or find it built), print its prefix
+#   tools/build-qt-windows.sh --prefix 5|6   print the prefix of the built Qt, or fail
+#
+# Qt 5 is qtbase-opensource-src 5.15.8, Qt 6 is qt6-base 6.4.2; Qt 6 takes its
+# host tools (moc, rcc, uic) from Debian's qt6-base-dev, which must be 6.4.2
+# too. The sources come through a deb-src list of the script's own that lasts
+# as long as the build: the machine's apt configuration is not touched. Qt is
+# installed into VOSTREL_QT5_WINDOWS_PREFIX or VOSTREL_QT6_WINDOWS_PREFIX
+# (default /var/cache/vostrel/qt-<version>-mingw-w64), which is either
+# complete or absent: it is staged beside and moved into place only once
+# everything is installed. A prefix built with other options is built again.
+# VOSTREL_QT_WINDOWS_JOBS sets the parallel jobs (default: the cores). Missing
+# Debian packages are installed when run as root; otherwise the script names
+# the command to run.
+set -euo pipefail
+
+here=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
+source "$here/debian-packages.sh"
+toolchain=$here/mingw-w64-x86_64.cmake
+
+usage() {
+    sed -n 's|^#   \(tools/build-qt-windows\.sh .*\)|  \1|p' "${BASH_SOURCE[0]}" >&2
+    exit 2
+}
+
+query=0
+if [[ ${1-} == --prefix ]]; then
+    query=1
+    shift
+fi
+(($# == 1)) || usage
+major=$1
+case "$major" in
+5)
+    version=5.15.8
+    source_package=qtbase-opensource-src
+    prefix=${VOSTREL_QT5_WINDOWS_PREFIX:-/var/cache/vostrel/qt-$version-mingw-w64}
+    # Debian's +dfsg tarball lacks wintab.h, so no tablet events; OpenGL,
+    # D-Bus, ICU and SQLite are not used here. Every third-party library is
+    # Qt's bundled copy: the MinGW sysroot has none of them.
+    configure_options=(-opensource -confirm-license -xplatform win32-g++
+        -device-option CROSS_COMPILE=x86_64-w64-mingw32- -release -shared -no-opengl -no-dbus
+        -no-icu -qt-zlib -qt-pcre -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz
+        -no-sql-sqlite -no-feature-tabletevent -nomake examples -nomake tests)
+    # What the modules need is built first; the offscreen plugin is the only
+    # platform plugin, since the tests draw nowhere.
+    modules=(src/corelib src/gui src/widgets src/testlib src/platformsupport
+        src/plugins/platforms/offscreen)
+    ;;
+6)
+    version=6.4.2
+    source_package=qt6-base
+    prefix=${VOSTREL_QT6_WINDOWS_PREFIX:-/var/cache/vostrel/qt-$version-mingw-w64}
+    # As for Qt 5, and the modules this project does not use are off, which
+    # leaves QtCore, QtGui, QtWidgets, QtTest and their plugins. Direct2D
+    # stays on: without it QtGui lacks the DirectWrite font database that the
+    # windows platform plugin links.
+    configure_options=(-DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
+        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+        -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
+        -DFEATURE_tabletevent=OFF -DFEATURE_opengl=OFF -DINPUT_opengl=no -DFEATURE_dbus=OFF
+        -DFEATURE_sql=OFF -DFEATURE_icu=OFF -DFEATURE_network=OFF -DFEATURE_xml=OFF
+        -DFEATURE_concurrent=OFF -DFEATURE_printsupport=OFF
+        -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF
+        -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_freetype=OFF
+        -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
+        -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_textmarkdownreader=OFF)
+    modules=()
+    ;;
+*) usage ;;
+esac
+
+# What the prefix was built from: other options or another toolchain make a new build.
+stamp=$({
+    echo "$major ${configure_options[*]} ${modules[*]}"
+    cat "$toolchain"
+} | sha256sum | cut -c1-16)
+built() { [[ -f $prefix/vostrel-build && $(cat "$prefix/vostrel-build") == "$stamp" ]]; }
+
+if built; then
+    echo "$prefix"
+    exit 0
+fi
+((query == 0)) || exit 1
+
+parent=$(dirname "$prefix")
+mkdir -p "$parent" 2>/dev/null || true
+[[ -w $parent ]] || {
+    echo "build-qt-windows.sh: cannot write $parent; run as root, or set" >&2
+    echo "VOSTREL_QT${major}_WINDOWS_PREFIX to a folder of yours (vostrel.sh finds Qt there" >&2
+    echo "through the same variable)." >&2
+    exit 1
+}
+
+packages=(g++-mingw-w64-x86-64-posix dpkg-dev xz-utils make perl python3 cmake)
+[[ $major == 5 ]] || packages+=(ninja-build qt6-base-dev)
+need_debian_packages build-qt-windows.sh "${packages[@]}"
+
+# Qt 6 takes the host's moc, rcc and uic, which must be the same version.
+if [[ $major == 6 ]]; then
+    host=$(dpkg-query -W -f='${Version}' qt6-base-dev)
+    [[ $host == "$version"+* ]] || {
+        echo "build-qt-windows.sh: Qt $version for Windows needs Debian's qt6-base-dev $version" >&2
+        echo "as its host tools; this machine has $host (Debian 12 has $version)." >&2
+        exit 1
+    }
+fi
+# Qt 6 needs the POSIX thread model (std::thread, std::mutex); Qt 5's qmake
+# uses the unsuffixed compiler names, which must be the POSIX one too.
+if ! x86_64-w64-mingw32-g++ -v 2>&1 | grep -q 'Thread model: posix'; then
+    echo "build-qt-windows.sh: x86_64-w64-mingw32-g++ is not the POSIX-thread compiler; as root:" >&2
+    echo "  update-alternatives --set x86_64-w64-mingw32-g++ /usr/bin/x86_64-w64-mingw32-g++-posix" >&2
+    echo "  update-alternatives --set x86_64-w64-mingw32-gcc /usr/bin/x86_64-w64-mingw32-gcc-posix" >&2
+    exit 1
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/build-qt-windows.XXXXXX")
+staging="$prefix.staging"
+trap 'rm -rf "$work" "$staging"' EXIT
+trap 'exit 130' INT TERM HUP
+
+# A deb-src entry for each Debian archive the machine installs from, in a
+# list, state and cache of the build's own.
+apt_dir=$work/apt
+mkdir -p "$apt_dir/lists/partial" "$apt_dir/parts" "$apt_dir/cache/archives/partial"
+apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT) $(ORIGIN)' \
+    'Identifier: Packages' | awk '$4 == "Debian" { print "deb-src " $1 " " $2 " " $3 }' |
+    sort -u >"$apt_dir/sources.list"
+[[ -s $apt_dir/sources.list ]] || {
+    echo "build-qt-windows.sh: apt installs from no Debian archive here" >&2
+    exit 1
+}
+apt_options=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/parts"
+    -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
+    -o "APT::Sandbox::User=$(id -un)")
+echo "build-qt-windows.sh: fetching $source_package from:"
+sed 's/^/  /' "$apt_dir/sources.list"
+apt-get "${apt_options[@]}" -qq update
+(cd "$work" && apt-get "${apt_options[@]}" -qq source --download-only "$source_package")
+dsc=$(echo "$work/${source_package}_$version"+*.dsc)
+[[ -f $dsc ]] || {
+    echo "build-qt-windows.sh: the archive has no $source_package $version:" >&2
+    ls "$work" >&2
+    exit 1
+}
+src=$work/src
+dpkg-source --no-check -x "$dsc" "$src" >/dev/null
+
+jobs=${VOSTREL_QT_WINDOWS_JOBS:-$(nproc 2>/dev/null || echo 2)}
+rm -rf "$staging"
+if [[ $major == 5 ]]; then
+    cd "$src"
+    # configure builds qmake with make: in parallel too.
+    MAKEFLAGS=-j$jobs ./configure -prefix "$prefix" "${configure_options[@]}"
+    # The Makefiles of every module, then only the modules wanted: `make`
+    # alone would build all of qtbase.
+    make sub-src-qmake_all
+    make -j"$jobs" -C src sub-corelib sub-gui sub-widgets sub-testlib sub-platformsupport
+    make -j"$jobs" -C src/plugins/platforms/offscreen
+    for dir in "${modules[@]}" src/tools/moc src/tools/rcc src/tools/uic; do
+        make -C "$dir" install INSTALL_ROOT="$staging"
+    done
+    # Qt 5's CMake files insist on qmake, moc and rcc (for this machine).
+    make sub-qmake-qmake-aux-pro-install_subtargets install_mkspecs INSTALL_ROOT="$staging"
+else
+    cmake -S "$src" -B "$work/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_INSTALL_PREFIX="$prefix" "${configure_options[@]}"
+    cmake --build "$work/build" --parallel "$jobs"
+    DESTDIR=$staging cmake --install "$work/build"
+fi
+echo "$stamp" >"$staging$prefix/vostrel-build"
+
+rm -rf "$prefix"
+mv "$staging$prefix" "$prefix"
+echo "build-qt-windows.sh: Qt $version for Windows is in $prefix"
+echo "$prefix"
