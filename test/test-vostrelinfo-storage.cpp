@@ -438,14 +438,22 @@ void TestVostrelInfoStorage::followsFileThatChanges()
     QFETCH(bool, success);
     QFETCH(QStringList, expected);
 
+#ifdef Q_OS_WIN
+    // A Windows program cannot mount it: the test run does, and names the folder.
+    const QString mountpoint = QString::fromLocal8Bit(qgetenv("VOSTREL_FUSE_FIXTURE"));
+    if (mountpoint.isEmpty())
+        QSKIP("the test run mounted no FUSE fixture (VOSTREL_FUSE_FIXTURE)");
+#else
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     FuseMount fuse;
     QString why;
     if (!fuse.mount("/usr/bin/python3", {VOSTREL_FUSE_FIXTURE, dir.path()}, dir.path(), &why))
         QSKIP(qPrintable(why));
+    const QString mountpoint = dir.path();
+#endif
 
-    const Outcome outcome = readBounded(dir.path(), fname);
+    const Outcome outcome = readBounded(mountpoint, fname);
     QVERIFY2(outcome.finished, "the reader did not finish");
     QCOMPARE(outcome.success, success);
     QCOMPARE(outcome.fields, expected);
