@@ -95,23 +95,26 @@ qt=$(option QT_MAJOR_VERSION 6)
 # with MinGW-w64 against a Qt for Windows, and the tests run under Wine.
 windows=0
 toolchain=$(option CMAKE_TOOLCHAIN_FILE "")
+# CMake looks for a relative one in the build tree, then in the source tree.
+[[ -z $toolchain || $toolchain == /* || -f $toolchain ]] || toolchain=$source_dir/$toolchain
 if [[ -n $toolchain ]] && grep -qs 'CMAKE_SYSTEM_NAME Windows' "$toolchain"; then
     windows=1
     [[ $qt == 5 || $qt == 6 ]] || {
         echo "vostrel.sh: Windows builds are on Qt 5 or 6, not '$qt'" >&2
         exit 2
     }
-    packages=(cmake make g++-mingw-w64-x86-64-posix wine64)
+    # The Linux side of the storage test mounts the FUSE fixture for it.
+    packages=(cmake make g++-mingw-w64-x86-64-posix wine64 fuse3 python3-fusepy)
     # Qt 6 for Windows runs this machine's moc, rcc and uic.
     [[ $qt == 5 ]] || packages+=(qt6-base-dev)
 fi
-case "$windows$qt" in
-1*) ;;
+case "$windows:$qt" in
+1:*) ;;
 # No Debian ships Qt 4: tools/build-qt4.sh builds it. Its GUI test runs on a
 # virtual X server.
-4) packages+=(xvfb xauth) ;;
-5) packages+=(qtbase5-dev) ;;
-6) packages+=(qt6-base-dev) ;;
+0:4) packages+=(xvfb xauth) ;;
+0:5) packages+=(qtbase5-dev) ;;
+0:6) packages+=(qt6-base-dev) ;;
 *)
     echo "vostrel.sh: QT_MAJOR_VERSION must be 4, 5 or 6, not '$qt'" >&2
     exit 2
@@ -149,10 +152,12 @@ fi
 if ((windows)) && [[ -z ${options[CMAKE_PREFIX_PATH]-} ]]; then
     build_qt=$source_dir/tools/build-qt-windows.sh
     if ! qt_prefix=$("$build_qt" --prefix "$qt"); then
-        if [[ ${VOSTREL_DRY_RUN-} == 1 ]]; then
-            qt_prefix="(Qt $qt for Windows)"
-        elif [[ $(id -u) -eq 0 || -n ${VOSTREL_QT5_WINDOWS_PREFIX-}${VOSTREL_QT6_WINDOWS_PREFIX-} ]]; then
-            echo "vostrel.sh: no Qt $qt for Windows yet; building it (over 20 minutes on 2 cores)"
+        if [[ $(id -u) -eq 0 || -n ${VOSTREL_QT5_WINDOWS_PREFIX-}${VOSTREL_QT6_WINDOWS_PREFIX-} ]]; then
+            echo "vostrel.sh: no Qt $qt for Windows yet; building it (15 to 20 minutes on 2 cores)"
+            if [[ ${VOSTREL_DRY_RUN-} == 1 ]]; then
+                printf 'would run: %q %q\n' "$build_qt" "$qt"
+                exit 0
+            fi
             "$build_qt" "$qt" >&2
             qt_prefix=$("$build_qt" --prefix "$qt")
         else

@@ -73,6 +73,17 @@ VOSTREL_QT4_PREFIX="$scratch/no-qt4" vostrel -DQT_MAJOR_VERSION=4 check
 grep -q 'tools/build-qt4.sh qt-everywhere-opensource-src-4.8.7.tar.xz' "$scratch/out" ||
     fail "no command to build Qt 4.8"
 
+case_name="a Windows build is on Qt 5 or 6"
+vostrel -DCMAKE_TOOLCHAIN_FILE=tools/mingw-w64-x86_64.cmake -DQT_MAJOR_VERSION=4 check
+[[ $status -eq 2 ]] || fail "status $status, not 2"
+grep -q 'Windows builds are on Qt 5 or 6' "$scratch/out" || fail "no refusal"
+
+case_name="without a Qt for Windows, a Windows build builds one first"
+VOSTREL_QT6_WINDOWS_PREFIX="$scratch/no-qt6" vostrel \
+    -DCMAKE_TOOLCHAIN_FILE=tools/mingw-w64-x86_64.cmake -DQT_MAJOR_VERSION=6 check
+[[ $status -eq 0 ]] || fail "status $status"
+grep -q '^would run: .*/tools/build-qt-windows\.sh 6$' "$scratch/out" || fail "it would not build Qt 6"
+
 case_name="run takes only a program of the build, and names them"
 vostrel -DQT_MAJOR_VERSION="$qt" run clean
 [[ $status -eq 2 ]] || fail "status $status, not 2"
