@@ -156,8 +156,8 @@ if(MODE STREQUAL "static" OR MODE STREQUAL "shared")
             message(FATAL_ERROR "no ${library} installed")
         endif()
         if(TOOLCHAIN)
-            # The names in the DLL's export table, one a line after its
-            # heading up to a blank line, demangled.
+            # The names in the DLL's export table (the lines under its
+            # heading, up to a blank one), demangled.
             run(${OBJDUMP} -p ${library})
             string(REPLACE ";" "," out "${out}")
             string(REPLACE "\n" ";" lines "${out}")

@@ -152,7 +152,9 @@ dsc=$(echo "$work/${source_package}_$version"+*.dsc)
     exit 1
 }
 src=$work/src
-dpkg-source --no-check -x "$dsc" "$src" >/dev/null
+# apt checked the files against the archive's signed index; dpkg-source checks
+# them against the .dsc (its maintainer's signature needs debian-keyring).
+dpkg-source -x "$dsc" "$src" >/dev/null
 
 jobs=${VOSTREL_QT_WINDOWS_JOBS:-$(nproc 2>/dev/null || echo 2)}
 rm -rf "$staging"
