@@ -95,10 +95,14 @@ qt=$(option QT_MAJOR_VERSION 6)
 # with MinGW-w64 against a Qt for Windows, and the tests run under Wine.
 windows=0
 toolchain=$(option CMAKE_TOOLCHAIN_FILE "")
-# CMake looks for a relative one in the build tree, then in the source tree.
+# A relative one is taken from the caller's folder, else from the source tree,
+# and handed to CMake whole: CMake keeps a relative path as given, and the
+# projects that the package tests configure would look for it elsewhere.
 [[ -z $toolchain || $toolchain == /* || -f $toolchain ]] || toolchain=$source_dir/$toolchain
 if [[ -n $toolchain ]] && grep -qs 'CMAKE_SYSTEM_NAME Windows' "$toolchain"; then
     windows=1
+    toolchain=$(readlink -f "$toolchain")
+    cmake_args+=("-DCMAKE_TOOLCHAIN_FILE=$toolchain")
     [[ $qt == 5 || $qt == 6 ]] || {
         echo "vostrel.sh: Windows builds are on Qt 5 or 6, not '$qt'" >&2
         exit 2
