@@ -48,6 +48,8 @@ if(TOOLCHAIN)
     set(exe ".exe")
     string(REPLACE "|" ";" prefix_path "${PREFIX_PATH}")
 endif()
+# The same list, escaped for a -D argument.
+string(REPLACE ";" "\\;" qt_path "${prefix_path}")
 set(package "${SOURCE}/test/package")
 # Qt 4 is found through its qmake. An installed package knows the one it was
 # built with, so its consumers are not told.
@@ -69,7 +71,6 @@ endif()
 # install_reader(<prefix> <ON|OFF>): builds the reader, shared or static, and
 # installs it into <prefix>; `libdir` is where its library went.
 function(install_reader prefix shared)
-    string(REPLACE ";" "\\;" qt_path "${prefix_path}")
     run(${CMAKE_COMMAND} -S "${SOURCE}" -B "${prefix}-build" ${common} ${qmake}
         -DQT_MAJOR_VERSION=${QT} -DBUILD_SHARED_LIBS=${shared} -DBUILD_TESTING=OFF
         "-DCMAKE_INSTALL_PREFIX=${prefix}" "-DCMAKE_PREFIX_PATH=${qt_path}")
@@ -223,13 +224,15 @@ if(MODE STREQUAL "static" OR MODE STREQUAL "shared")
             endif()
         endforeach()
     endif()
-    string(REPLACE ";" "\\;" path "${WORK}/prefix;${prefix_path}")
+    set(consumer_path "${WORK}/prefix")
+    if(qt_path)
+        string(APPEND consumer_path "\\;${qt_path}")
+    endif()
     run(${CMAKE_COMMAND} -S "${package}/consumer" -B "${WORK}/consumer" ${common}
-        -DQT_MAJOR_VERSION=${QT} "-DCMAKE_PREFIX_PATH=${path}")
+        -DQT_MAJOR_VERSION=${QT} "-DCMAKE_PREFIX_PATH=${consumer_path}")
     run(${CMAKE_COMMAND} --build "${WORK}/consumer")
     check_app("${WORK}/consumer/app")
 elseif(MODE STREQUAL "embed")
-    string(REPLACE ";" "\\;" qt_path "${prefix_path}")
     run(${CMAKE_COMMAND} -S "${package}/embed" -B "${WORK}/embed" ${common} ${qmake} -DEMBED_QT=${QT}
         "-DVOSTREL_SOURCE_DIR=${SOURCE}" "-DCMAKE_PREFIX_PATH=${qt_path}")
     run(${CMAKE_COMMAND} --build "${WORK}/embed" -- VERBOSE=1)
