@@ -157,7 +157,7 @@ if ((windows)) && [[ -z ${options[CMAKE_PREFIX_PATH]-} ]]; then
     build_qt=$source_dir/tools/build-qt-windows.sh
     if ! qt_prefix=$("$build_qt" --prefix "$qt"); then
         if [[ $(id -u) -eq 0 || -n ${VOSTREL_QT5_WINDOWS_PREFIX-}${VOSTREL_QT6_WINDOWS_PREFIX-} ]]; then
-            echo "vostrel.sh: no Qt $qt for Windows yet; building it (15 to 20 minutes on 2 cores)"
+            echo "vostrel.sh: no Qt $qt for Windows yet; building it (on 2 cores, about 14 minutes for Qt 5, 21 for Qt 6)"
             if [[ ${VOSTREL_DRY_RUN-} == 1 ]]; then
                 printf 'would run: %q %q\n' "$build_qt" "$qt"
                 exit 0
