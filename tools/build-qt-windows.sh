@@ -50,10 +50,9 @@ case "$major" in
         -device-option CROSS_COMPILE=x86_64-w64-mingw32- -release -shared -no-opengl -no-dbus
         -no-icu -qt-zlib -qt-pcre -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz
         -no-sql-sqlite -no-feature-tabletevent -nomake examples -nomake tests)
-    # What the modules need is built first; the offscreen plugin is the only
-    # platform plugin, since the tests draw nowhere.
-    modules=(src/corelib src/gui src/widgets src/testlib src/platformsupport
-        src/plugins/platforms/offscreen)
+    # The modules of src/ (what they need is built first), and the offscreen
+    # plugin as the only platform plugin, since the tests draw nowhere.
+    modules=(corelib gui widgets testlib platformsupport)
     ;;
 6)
     version=6.4.2
@@ -165,9 +164,10 @@ if [[ $major == 5 ]]; then
     # The Makefiles of every module, then only the modules wanted: `make`
     # alone would build all of qtbase.
     make sub-src-qmake_all
-    make -j"$jobs" -C src sub-corelib sub-gui sub-widgets sub-testlib sub-platformsupport
+    make -j"$jobs" -C src "${modules[@]/#/sub-}"
     make -j"$jobs" -C src/plugins/platforms/offscreen
-    for dir in "${modules[@]}" src/tools/moc src/tools/rcc src/tools/uic; do
+    for dir in "${modules[@]/#/src/}" src/plugins/platforms/offscreen src/tools/moc src/tools/rcc \
+        src/tools/uic; do
         make -C "$dir" install INSTALL_ROOT="$staging"
     done
     # Qt 5's CMake files insist on qmake, moc and rcc (for this machine).
