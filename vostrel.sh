@@ -155,8 +155,9 @@ fi
 # tools/build-qt-windows.sh built, else it is built now where that can be.
 if ((windows)) && [[ -z ${options[CMAKE_PREFIX_PATH]-} ]]; then
     build_qt=$source_dir/tools/build-qt-windows.sh
+    prefix_variable=VOSTREL_QT${qt}_WINDOWS_PREFIX
     if ! qt_prefix=$("$build_qt" --prefix "$qt"); then
-        if [[ $(id -u) -eq 0 || -n ${VOSTREL_QT5_WINDOWS_PREFIX-}${VOSTREL_QT6_WINDOWS_PREFIX-} ]]; then
+        if [[ $(id -u) -eq 0 || -n ${!prefix_variable-} ]]; then
             echo "vostrel.sh: no Qt $qt for Windows yet; building it (on 2 cores, about 14 minutes for Qt 5, 21 for Qt 6)"
             if [[ ${VOSTREL_DRY_RUN-} == 1 ]]; then
                 printf 'would run: %q %q\n' "$build_qt" "$qt"
@@ -166,7 +167,7 @@ if ((windows)) && [[ -z ${options[CMAKE_PREFIX_PATH]-} ]]; then
             qt_prefix=$("$build_qt" --prefix "$qt")
         else
             echo "vostrel.sh: no Qt $qt for Windows here. Build it as root (or set" >&2
-            echo "VOSTREL_QT${qt}_WINDOWS_PREFIX to a folder of yours first), then run this again:" >&2
+            echo "$prefix_variable to a folder of yours first), then run this again:" >&2
             echo "  sudo $build_qt $qt" >&2
             echo "or name a Qt for Windows with -DCMAKE_PREFIX_PATH=PATH." >&2
             exit 1
