@@ -1,47 +1,79 @@
 # SPDX-FileCopyrightText: 2026 The VostrelInfo authors
 # SPDX-License-Identifier: MIT
 
-# Counts the system calls with which one reader reads a typical build-info
-# file: each is a round trip on slow storage (USB, MTP through FUSE).
+# Counts the system calls with which one reader reads a build-info file: each
+# is a round trip on slow storage (USB, MTP through FUSE).
 #
 #   cmake -DPROGRAM=<trace-vostrelinfo> -DSTRACE=<strace> -DWORK=<scratch folder>
-#         -P check-syscalls.cmake
+#         -DCASE=typical|special -P check-syscalls.cmake
 #
-# From the reader's log line to the file's close it may make 7: look at the
-# path, open, fstat, one read of the content, one read that returns nothing,
-# fstat (the size unchanged), close. Calls that only manage memory or locks
-# reach no storage and are not counted.
+# typical: a typical file, with and without a line feed after its last line,
+# may cost 7 calls from the reader's log line to its end: look at the path,
+# open, fstat, one read of the content, one read that returns nothing, fstat
+# (the size unchanged), close.
+# special: a FIFO and a device are refused by the look at the path alone;
+# opening them could block or have effects of their own.
+# Calls that only manage memory or locks reach no storage and are not counted.
 cmake_minimum_required(VERSION 3.20)
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
-file(WRITE "${WORK}/vostrel-info.txt" "Version: r29629-110321\nTarget: modela200\nTarget id: 42\n"
-    "Memory: 32\nFeatures: backlight_brightness:button_light:dircache:flash_storage\n")
-execute_process(COMMAND ${STRACE} -qq -o "${WORK}/trace" ${PROGRAM} "${WORK}" vostrel-info.txt
-    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT status EQUAL 0 OR NOT out MATCHES "success 1, target modela200, ram 32")
-    message(FATAL_ERROR "the reader did not read the file (${status}):\n${out}${err}")
-endif()
 
-file(STRINGS "${WORK}/trace" trace)
-set(counting OFF)
-set(calls)
-foreach(line IN LISTS trace)
-    if(line MATCHES "^write\\(2, \"\\[VostrelInfo\\] ")
-        set(counting ON)
-    elseif(counting AND NOT line MATCHES "^(brk|mmap|munmap|mremap|mprotect|madvise|futex)\\(")
-        list(APPEND calls "${line}")
-        if(line MATCHES "^close\\(")
-            break()
-        endif()
+# The calls between the reader's log line and the program's mark that the
+# constructor returned, in `calls_var`; `expected` is what the program prints.
+function(trace_reader fname expected calls_var)
+    execute_process(COMMAND ${STRACE} -qq -o "${WORK}/trace" ${PROGRAM} "${WORK}" ${fname}
+        OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT out MATCHES "${expected}")
+        message(FATAL_ERROR "${fname}: not '${expected}':\n${out}${err}")
     endif()
-endforeach()
-list(LENGTH calls count)
-list(JOIN calls "\n  " listed)
-message(STATUS "${count} system calls:\n  ${listed}")
-if(NOT counting OR count EQUAL 0)
-    message(FATAL_ERROR "no log line or no call in the trace")
-endif()
-if(count GREATER 7)
-    message(FATAL_ERROR "${count} system calls, not at most 7")
+    file(STRINGS "${WORK}/trace" trace)
+    set(counting OFF)
+    set(calls)
+    foreach(line IN LISTS trace)
+        if(line MATCHES "^write\\(2, \"\\[VostrelInfo\\] ")
+            set(counting ON)
+        elseif(line MATCHES "^write\\(2, \"constructed\\\\n\"")
+            break()
+        elseif(counting AND NOT line MATCHES "^(brk|mmap|munmap|mremap|mprotect|madvise|futex)\\(")
+            list(APPEND calls "${line}")
+        endif()
+    endforeach()
+    list(LENGTH calls count)
+    list(JOIN calls "\n  " listed)
+    message(STATUS "${fname}: ${count} system calls:\n  ${listed}")
+    if(NOT counting)
+        message(FATAL_ERROR "${fname}: no log line in the trace")
+    endif()
+    set(${calls_var} "${calls}" PARENT_SCOPE)
+endfunction()
+
+if(CASE STREQUAL "typical")
+    set(lines "Version: r29629-110321\nTarget: modela200\nTarget id: 42\nMemory: 32\n"
+        "Features: backlight_brightness:button_light:dircache:flash_storage")
+    file(WRITE "${WORK}/vostrel-info.txt" ${lines} "\n")
+    # The end of the file is the end of its last line: no read more for that.
+    file(WRITE "${WORK}/no-final-line-feed.txt" ${lines})
+    foreach(fname vostrel-info.txt no-final-line-feed.txt)
+        trace_reader(${fname} "success 1, target modela200, ram 32" calls)
+        list(LENGTH calls count)
+        if(count EQUAL 0 OR count GREATER 7)
+            message(FATAL_ERROR "${fname}: ${count} system calls, not 1 to 7")
+        endif()
+    endforeach()
+elseif(CASE STREQUAL "special")
+    execute_process(COMMAND mkfifo "${WORK}/fifo" RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "mkfifo failed: ${status}")
+    endif()
+    file(CREATE_LINK /dev/null "${WORK}/device" SYMBOLIC)
+    foreach(fname fifo device)
+        trace_reader(${fname} "success 0, target , ram 0" calls)
+        list(LENGTH calls count)
+        if(NOT count EQUAL 1 OR NOT calls MATCHES "^(newfstatat|stat|stat64|statx)\\(")
+            message(FATAL_ERROR "${fname}: not the look at the path alone")
+        endif()
+    endforeach()
+else()
+    message(FATAL_ERROR "CASE must be typical or special, not '${CASE}'")
 endif()

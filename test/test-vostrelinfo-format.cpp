@@ -32,6 +32,8 @@ private slots:
     void failsOnUnreadableFile();
     void joinsPathAsGiven_data();
     void joinsPathAsGiven();
+    void takesAnyDriveLetter_data();
+    void takesAnyDriveLetter();
     void logsOncePerReader_data();
     void logsOncePerReader();
     void leavesFileUntouched();
@@ -172,6 +174,16 @@ void TestVostrelInfoFormat::readsFields_data()
         QTest::newRow("carriage return after a piece's end is dropped") << filler
                 + "Target: a\rb\rc\n" << QStringList {"target=a\rbc"};
     }
+    // A carriage return that text mode keeps reaches the trimming, which
+    // drops it like any white space at a value's ends.
+    QTest::newRow("a later line ending in a lone carriage return at the end of the file")
+        << QByteArray("Memory: 8\nTarget: a\r") << QStringList {"target=a", "ram=8"};
+    QTest::newRow("a carriage return before a blank, not before the line feed")
+        << QByteArray("Memory: 8\nTarget: a\r \n") << QStringList {"target=a", "ram=8"};
+    QTest::newRow("a carriage return before a CRLF line end")
+        << QByteArray("Memory: 8\nTarget: a \r\r\n") << QStringList {"target=a", "ram=8"};
+    QTest::newRow("a carriage return at the start of a value")
+        << QByteArray("Memory: 8\n\rTarget: a\n") << QStringList {"target=a", "ram=8"};
     QTest::newRow("UTF-8 is not decoded") << QByteArray("Target: caf\xc3\xa9\n")
                                           << QStringList {QStringLiteral("target=caf\u00c3\u00a9")};
     // No length limit: long lines, and CRLF lines of lengths around powers of two.
@@ -351,6 +363,43 @@ void TestVostrelInfoFormat::joinsPathAsGiven()
 
     QCOMPARE(info.success(), found);
     QCOMPARE(info.target(), found ? QString("a") : QString());
+}
+
+void TestVostrelInfoFormat::takesAnyDriveLetter_data()
+{
+    QTest::addColumn<QString>("drive");
+
+    // Both ends of the alphabet, in both cases.
+    QTest::newRow("A:") << "A:";
+    QTest::newRow("a:") << "a:";
+    QTest::newRow("Z:") << "Z:";
+    QTest::newRow("z:") << "z:";
+}
+
+void TestVostrelInfoFormat::takesAnyDriveLetter()
+{
+    QFETCH(QString, drive);
+
+#ifndef Q_OS_WIN
+    QSKIP("drive letters are Windows's");
+#else
+    // A folder beside the program, and the same folder through the row's
+    // drive: under Wine, Z: is the root of the file system, and the test run
+    // maps A: there too.
+    QTemporaryDir dir(QCoreApplication::applicationDirPath() + "/drive-XXXXXX");
+    QVERIFY(dir.isValid());
+    QVERIFY(writeFile(dir.filePath("info.txt"), "Target: a\n"));
+    const QString path = dir.filePath("info.txt");
+    if (path.size() < 3 || path.at(1) != ':' || path.at(2) != '/')
+        QSKIP("the program's folder has no drive letter");
+    const QString onDrive = drive + path.mid(2);
+    if (!QFileInfo(onDrive).isFile())
+        QSKIP(qPrintable(drive + " does not reach the program's folder here"));
+
+    VostrelInfo info("", onDrive);
+    QVERIFY(info.success());
+    QCOMPARE(info.target(), QString("a"));
+#endif
 }
 
 struct LoggedMessage

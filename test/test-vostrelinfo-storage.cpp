@@ -47,7 +47,18 @@ struct Outcome
     bool finished = false;
     bool success = false;
     QStringList fields;
+    int descriptorsLeft = 0; // opened by the reader and not closed (Linux only)
 };
+
+// How many descriptors the process holds open.
+int openDescriptors()
+{
+#ifdef Q_OS_LINUX
+    return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size();
+#else
+    return 0;
+#endif
+}
 
 // Constructs the reader on a thread of its own and waits for it a few seconds
 // at most: a reader that blocks fails the case instead of stalling the run. A
@@ -56,9 +67,15 @@ Outcome readBounded(const QString &mountpoint, const QString &fname)
 {
     auto result = std::make_shared<std::promise<Outcome>>();
     std::future<Outcome> future = result->get_future();
-    std::thread([result, mountpoint, fname] {
-        VostrelInfo info(mountpoint, fname);
-        result->set_value({true, info.success(), fields(info)});
+    const int descriptors = openDescriptors();
+    std::thread([result, mountpoint, fname, descriptors] {
+        Outcome outcome;
+        {
+            VostrelInfo info(mountpoint, fname);
+            outcome = {true, info.success(), fields(info), 0};
+        }
+        outcome.descriptorsLeft = openDescriptors() - descriptors;
+        result->set_value(outcome);
     }).detach();
     if (future.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
         return {};
@@ -147,7 +164,7 @@ const char noLibfiu[] = "built without libfiu (libfiu-dev)";
 const char noLibfiu[] = "libfiu injects faults into POSIX calls only, which Windows has not";
 #endif
 #else
-int callsToFail = 0;
+std::atomic<int> callsToFail {0};
 
 // Fails the failure point's nth call from now, and only that one.
 int failNthCall(const char *, int *, void **, unsigned int *)
@@ -181,8 +198,10 @@ private slots:
     void limitsSize();
     void readsKernelFileToItsEnd_data();
     void readsKernelFileToItsEnd();
-    void failsOnInjectedFault_data();
-    void failsOnInjectedFault();
+    void handlesInjectedFault_data();
+    void handlesInjectedFault();
+    void readsAsDescriptorZero_data();
+    void readsAsDescriptorZero();
     void refusesFifoSwappedInBeforeOpen();
     void followsFileThatChanges_data();
     void followsFileThatChanges();
@@ -285,6 +304,10 @@ void TestVostrelInfoStorage::limitsSize()
     QCOMPARE(outcome.success, success);
     const QStringList expected = {"target=a", "ram=8"};
     QCOMPARE(outcome.fields, success ? expected : QStringList());
+#ifdef Q_OS_LINUX
+    // Too large is told after the open: what was opened is closed all the same.
+    QCOMPARE(outcome.descriptorsLeft, 0);
+#endif
 }
 
 void TestVostrelInfoStorage::readsKernelFileToItsEnd_data()
@@ -334,23 +357,36 @@ void TestVostrelInfoStorage::readsKernelFileToItsEnd()
     QCOMPARE(outcome.fields, expected);
 }
 
-void TestVostrelInfoStorage::failsOnInjectedFault_data()
+void TestVostrelInfoStorage::handlesInjectedFault_data()
 {
     QTest::addColumn<QString>("point");
     QTest::addColumn<int>("call");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("success");
 
-    QTest::newRow("the open fails") << "posix/io/oc/open" << 1;
-    QTest::newRow("the first read fails") << "posix/io/rw/read" << 1;
-    QTest::newRow("a later read fails, after lines were read") << "posix/io/rw/read" << 3;
+    // EIO: read() and open() may fail with it, and nothing retries it.
+    QTest::newRow("the open fails") << "posix/io/oc/open" << 1 << EIO << false;
+    QTest::newRow("the first read fails") << "posix/io/rw/read" << 1 << EIO << false;
+    QTest::newRow("a later read fails, after lines were read")
+        << "posix/io/rw/read" << 3 << EIO << false;
+    // A signal that interrupts a call is no fault of the file: the call is
+    // made again, and errno, which still says EINTR, tells nothing afterwards.
+    QTest::newRow("an interrupted open is made again") << "posix/io/oc/open" << 1 << EINTR << true;
+    QTest::newRow("an interrupted first read is made again")
+        << "posix/io/rw/read" << 1 << EINTR << true;
+    QTest::newRow("an interrupted later read is made again")
+        << "posix/io/rw/read" << 3 << EINTR << true;
 }
 
-void TestVostrelInfoStorage::failsOnInjectedFault()
+void TestVostrelInfoStorage::handlesInjectedFault()
 {
 #ifndef VOSTREL_HAVE_LIBFIU
     QSKIP(noLibfiu);
 #else
     QFETCH(QString, point);
     QFETCH(int, call);
+    QFETCH(int, error);
+    QFETCH(bool, success);
 
     // Lines on both sides of every 16 KiB read, so that each read delivers some.
     QTemporaryDir dir;
@@ -366,20 +402,79 @@ void TestVostrelInfoStorage::failsOnInjectedFault()
         QSKIP("not run under 'fiu-run -x': no I/O fault can reach the reader");
     fiu_init(0);
     const QByteArray name = point.toLatin1();
-    // EIO: read() and open() may fail with it, and nothing retries it.
-    const auto failinfo = reinterpret_cast<void *>(intptr_t(EIO));
+    // The failing call sets errno to the failinfo.
     callsToFail = call;
-    fiu_enable_external(name.constData(), 1, failinfo, 0, failNthCall);
-    Outcome outcome;
-    {
-        VostrelInfo info(dir.path(), "vostrel-info.txt");
-        outcome = {true, info.success(), fields(info)};
-    }
+    fiu_enable_external(name.constData(), 1, reinterpret_cast<void *>(intptr_t(error)), 0,
+                        failNthCall);
+    const Outcome outcome = readBounded(dir.path(), "vostrel-info.txt");
     const int callsLeft = callsToFail;
     fiu_disable(name.constData());
+    QVERIFY2(outcome.finished, "the reader did not finish");
     QVERIFY2(callsLeft <= 0, "the reader made fewer calls than the fault needs");
-    QVERIFY(!outcome.success);
-    QCOMPARE(outcome.fields, QStringList());
+    QCOMPARE(outcome.success, success);
+    const QStringList expected = {"version=3.10", "revision=", "release=3.10", "target=a", "ram=8"};
+    QCOMPARE(outcome.fields, success ? expected : QStringList());
+    QCOMPARE(outcome.descriptorsLeft, 0);
+#endif
+}
+
+void TestVostrelInfoStorage::readsAsDescriptorZero_data()
+{
+    QTest::addColumn<bool>("interrupted");
+
+    QTest::newRow("opened at once") << false;
+    // The open made again finds errno still saying EINTR.
+    QTest::newRow("opened again after an interrupted open") << true;
+}
+
+void TestVostrelInfoStorage::readsAsDescriptorZero()
+{
+    QFETCH(bool, interrupted);
+
+#ifndef Q_OS_UNIX
+    QSKIP("Windows has no descriptor 0 for a file to take");
+#else
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeFile(dir.filePath("vostrel-info.txt"), "Target: a\n"));
+    if (interrupted) {
+#ifndef VOSTREL_HAVE_LIBFIU
+        QSKIP(noLibfiu);
+#else
+        if (!qgetenv("LD_PRELOAD").contains("fiu_posix_preload"))
+            QSKIP("not run under 'fiu-run -x': no open can be interrupted");
+        fiu_init(0);
+        callsToFail = 1;
+        fiu_enable_external("posix/io/oc/open", 1, reinterpret_cast<void *>(intptr_t(EINTR)), 0,
+                            failNthCall);
+#endif
+    }
+
+    // An application started with standard input closed, as daemons and some
+    // launchers are: the file opens as descriptor 0, the lowest free one.
+    const int input = ::dup(0);
+    ::close(0);
+    const bool free = ::fcntl(0, F_GETFD) < 0;
+    bool success = false;
+    QStringList read;
+    {
+        VostrelInfo info(dir.path(), "vostrel-info.txt");
+        success = info.success();
+        read = fields(info);
+    }
+    const bool closed = ::fcntl(0, F_GETFD) < 0;
+#ifdef VOSTREL_HAVE_LIBFIU
+    if (interrupted)
+        fiu_disable("posix/io/oc/open");
+#endif
+    if (input >= 0) {
+        ::dup2(input, 0);
+        ::close(input);
+    }
+    QVERIFY2(free, "descriptor 0 did not come free");
+    QVERIFY(success);
+    QCOMPARE(read, QStringList {"target=a"});
+    QVERIFY2(closed, "the reader left descriptor 0 open");
 #endif
 }
 
@@ -414,6 +509,7 @@ void TestVostrelInfoStorage::refusesFifoSwappedInBeforeOpen()
     QVERIFY2(outcome.finished, "the reader blocked on the FIFO");
     QVERIFY(!outcome.success);
     QCOMPARE(outcome.fields, QStringList());
+    QCOMPARE(outcome.descriptorsLeft, 0);
 #endif
 }
 

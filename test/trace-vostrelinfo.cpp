@@ -22,6 +22,8 @@ int main(int argc, char **argv)
         return 2;
     }
     VostrelInfo info(args.at(1), args.at(2));
+    // Unbuffered: in a trace, the mark that the constructor has returned.
+    std::fputs("constructed\n", stderr);
     std::printf("success %d, target %s, ram %d\n", info.success(), qPrintable(info.target()),
                 info.ram());
     return info.success() ? 0 : 1;
