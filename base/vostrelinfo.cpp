@@ -7,10 +7,9 @@
 #include <QDebug>
 #include <QFile>
 #include <QIODevice>
+#include <QScopedPointer>
 
-#include <memory>
-#include <string>
-#include <string_view>
+#include <cstring>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -25,32 +24,55 @@ namespace {
 
 // A build-info file holds a few hundred bytes; anything larger, by its
 // reported size or by what reading it delivers, is not one.
-constexpr qint64 maxFileSize = 1024 * 1024;
+const qint64 maxFileSize = 1024 * 1024;
 
 // QIODevice::readLine() reads a line in pieces of the device's 16 KiB buffer.
-constexpr qint64 readChunk = 16384;
+const qint64 readChunk = 16384;
 
 // The keys in the order they are tested: a line belongs to the first one it
-// holds anywhere.
+// holds anywhere. Every key holds a colon, after a letter of its own.
 enum Key { VersionKey, TargetKey, FeaturesKey, TargetIdKey, MemoryKey, NoKey };
-constexpr std::string_view keys[] = {"Version:", "Target: ", "Features:", "Target id:", "Memory:"};
+struct KeyText
+{
+    const char *text;
+    int size;
+    int colon; // where the colon stands in it
+};
+const KeyText keys[] = {
+    {"Version:", 8, 7},    {"Target: ", 8, 6}, {"Features:", 9, 8},
+    {"Target id:", 10, 9}, {"Memory:", 7, 6},
+};
 
-// Where each key's colon stands in it.
-constexpr size_t colons[] = {keys[0].find(':'), keys[1].find(':'), keys[2].find(':'),
-                             keys[3].find(':'), keys[4].find(':')};
+// Where `key` first stands in the `size` bytes at `data` from `from` on, or -1.
+int indexOf(const char *data, int size, const KeyText &key, int from)
+{
+    const char first = key.text[0];
+    for (int at = from; at <= size - key.size; ++at) {
+        const void *found = std::memchr(data + at, first, size_t(size - key.size - at + 1));
+        if (!found)
+            return -1;
+        at = int(static_cast<const char *>(found) - data);
+        if (std::memcmp(data + at + 1, key.text + 1, size_t(key.size - 1)) == 0)
+            return at;
+    }
+    return -1;
+}
 
-// Which key a line's text holds. Every key holds a colon, so only the text
-// around each colon of the line is compared, and only with a key whose
-// colon follows the same letter.
-Key keyOf(std::string_view line)
+// Which key a line's text holds. Only the text around each colon of the line
+// is compared, and only with a key whose colon follows the same letter.
+Key keyOf(const char *line, int size)
 {
     int found = NoKey;
-    for (size_t colon = line.find(':'); colon != line.npos && found != VersionKey;
-         colon = line.find(':', colon + 1)) {
+    const char *end = line + size;
+    for (const char *colon = static_cast<const char *>(std::memchr(line, ':', size_t(size)));
+         colon && found != VersionKey;
+         colon = static_cast<const char *>(std::memchr(colon + 1, ':', size_t(end - colon - 1)))) {
+        const int at = int(colon - line);
         for (int k = 0; k < found; ++k) {
-            const size_t offset = colons[k];
-            if (colon >= offset && line[colon - 1] == keys[k][offset - 1]
-                && line.compare(colon - offset, keys[k].size(), keys[k]) == 0) {
+            const KeyText &key = keys[k];
+            if (at >= key.colon && colon[-1] == key.text[key.colon - 1]
+                && at - key.colon + key.size <= size
+                && std::memcmp(colon - key.colon, key.text, size_t(key.size)) == 0) {
                 found = k;
                 break;
             }
@@ -63,56 +85,62 @@ Key keyOf(std::string_view line)
 // does not count U+0085, and the value must not depend on the Qt major.
 bool isSpace(char c)
 {
-    const auto u = static_cast<unsigned char>(c);
+    const unsigned char u = static_cast<unsigned char>(c);
     return u == ' ' || (u >= '\t' && u <= '\r') || u == 0x85 || u == 0xa0;
 }
 
 // Latin-1 text without the white space at its ends.
-QString trimmedText(std::string_view text)
+QString trimmedText(const char *text, int size)
 {
-    size_t begin = 0;
-    size_t end = text.size();
+    int begin = 0;
+    int end = size;
     while (begin < end && isSpace(text[begin]))
         ++begin;
     while (end > begin && isSpace(text[end - 1]))
         --end;
-    return QString::fromLatin1(text.data() + begin, int(end - begin));
+    return QString::fromLatin1(text + begin, end - begin);
 }
 
 // The value of a recognised line: the line without any occurrence of its key,
 // as Latin-1 text, white space dropped at both ends.
-QString valueOf(std::string_view line, std::string_view key)
+QString valueOf(const char *line, int size, const KeyText &key)
 {
-    size_t at = line.find(key);
+    int at = indexOf(line, size, key, 0);
     // Usually the key opens the line and stands once: the value is the rest.
-    if (at == 0 && line.find(key, key.size()) == line.npos)
-        return trimmedText(line.substr(key.size()));
-    std::string rest;
-    size_t from = 0;
-    for (; at != line.npos; at = line.find(key, from)) {
-        rest.append(line.substr(from, at - from));
-        from = at + key.size();
+    if (at == 0 && indexOf(line, size, key, key.size) < 0)
+        return trimmedText(line + key.size, size - key.size);
+    QByteArray rest;
+    rest.reserve(size);
+    int from = 0;
+    for (; at >= 0; at = indexOf(line, size, key, from)) {
+        rest.append(line + from, at - from);
+        from = at + key.size;
     }
-    rest.append(line.substr(from));
-    return trimmedText(rest);
+    rest.append(line + from, size - from);
+    return trimmedText(rest.constData(), rest.size());
 }
 
 #ifdef Q_OS_UNIX
 // The file, read through the descriptor that was checked: nothing put at its
 // path since can be read instead. QIODevice does the buffering and the text
-// mode in 16 KiB pieces, alike on every Qt major; each piece is one read(),
-// and once one has delivered nothing, none follows.
+// mode in 16 KiB pieces, alike on every Qt major; each piece is one read().
+// The file ends where a read delivers nothing, or where the reads have
+// delivered the size it reported, as Qt takes it for a regular file.
 class File : public QIODevice
 {
 public:
-    explicit File(int fd) : m_fd(fd) { open(QIODevice::ReadOnly | QIODevice::Text); }
-    ~File() override
+    File(int fd, qint64 size)
+        : m_fd(fd), m_size(size), m_delivered(0), m_atEnd(false), m_failed(false)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Text);
+    }
+    ~File()
     {
         close();
         ::close(m_fd);
     }
 
-    bool isSequential() const override { return false; }
+    bool isSequential() const { return false; }
     bool failed() const { return m_failed; }
     // The file's size now, or -1 if it cannot be told.
     qint64 sizeNow() const
@@ -122,7 +150,7 @@ public:
     }
 
 protected:
-    qint64 readData(char *data, qint64 maxSize) override
+    qint64 readData(char *data, qint64 maxSize)
     {
         // Qt 5 and 6 ask for nothing once their buffer has run dry, which
         // tells nothing of the end.
@@ -133,27 +161,32 @@ protected:
             got = ::read(m_fd, data, size_t(maxSize));
         while (got < 0 && errno == EINTR);
         m_failed = got < 0;
-        m_atEnd = got <= 0;
+        if (got > 0)
+            m_delivered += got;
+        // A size of 0 tells nothing (procfs): only an empty read ends that.
+        m_atEnd = got <= 0 || (m_size > 0 && m_delivered == m_size);
         return got;
     }
-    qint64 writeData(const char *, qint64) override { return -1; }
+    qint64 writeData(const char *, qint64) { return -1; }
 
 private:
     int m_fd;
-    bool m_atEnd = false;
-    bool m_failed = false;
+    qint64 m_size;
+    qint64 m_delivered;
+    bool m_atEnd;
+    bool m_failed;
 };
 
 // Opens `path` if it is a regular file of at most maxFileSize bytes, and
 // tells its size; null otherwise.
-std::unique_ptr<File> openFile(const QString &path, qint64 &size)
+File *openFile(const QString &path, qint64 &size)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat status;
     // Only a regular file (a symlink is followed): a FIFO, a device or a
     // socket is no build-info file.
     if (::stat(name.constData(), &status) != 0 || !S_ISREG(status.st_mode))
-        return nullptr;
+        return 0;
     // The path may have been replaced since: opened so that neither a FIFO
     // nor a terminal can hold the open, what opened is looked at again.
     int fd;
@@ -161,35 +194,35 @@ std::unique_ptr<File> openFile(const QString &path, qint64 &size)
         fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
-        return nullptr;
+        return 0;
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > maxFileSize) {
         ::close(fd);
-        return nullptr;
+        return 0;
     }
     size = status.st_size;
-    return std::unique_ptr<File>(new File(fd));
+    return new File(fd, size);
 }
 #else
 // Without descriptors to check, the file is opened by its path.
 class File : public QFile
 {
 public:
-    using QFile::QFile;
+    explicit File(const QString &name) : QFile(name) { }
     bool failed() const { return error() != QFile::NoError; }
     qint64 sizeNow() const { return size(); }
 };
 
-std::unique_ptr<File> openFile(const QString &path, qint64 &size)
+File *openFile(const QString &path, qint64 &size)
 {
     if (!QFileInfo(path).isFile())
-        return nullptr;
-    std::unique_ptr<File> file(new File(path));
+        return 0;
+    QScopedPointer<File> file(new File(path));
     if (!file->open(QIODevice::ReadOnly | QIODevice::Text))
-        return nullptr;
+        return 0;
     size = file->size();
     if (file->isSequential() || size > maxFileSize)
-        return nullptr;
-    return file;
+        return 0;
+    return file.take();
 }
 #endif
 
@@ -220,8 +253,9 @@ qint64 readLine(File &file, QByteArray &line, qint64 limit)
 
 struct Fields
 {
+    Fields() : ram(0) { }
     QString version, revision, release, features, targetid, target;
-    int ram = 0;
+    int ram;
 };
 
 // Reads the file at `path` into `fields`; false unless it is a regular file
@@ -229,7 +263,7 @@ struct Fields
 bool readFile(const QString &path, Fields &fields)
 {
     qint64 size = 0;
-    const std::unique_ptr<File> file = openFile(path, size);
+    const QScopedPointer<File> file(openFile(path, size));
     if (!file)
         return false;
 
@@ -248,13 +282,14 @@ bool readFile(const QString &path, Fields &fields)
             return false;
 
         // The line's bytes are its characters (Latin-1); a NUL ends its text.
-        std::string_view line(buffer.constData(), size_t(length));
-        line = line.substr(0, line.find('\0'));
+        const char *line = buffer.constData();
+        const void *nul = std::memchr(line, '\0', size_t(length));
+        const int size = nul ? int(static_cast<const char *>(nul) - line) : int(length);
 
-        const Key key = keyOf(line);
+        const Key key = keyOf(line, size);
         if (key == NoKey)
             continue;
-        const QString value = valueOf(line, keys[key]);
+        const QString value = valueOf(line, size, keys[key]);
         switch (key) {
         case VersionKey:
             fields.version = value;
@@ -263,7 +298,7 @@ bool readFile(const QString &path, Fields &fields)
                 fields.revision.remove(QLatin1Char('r'));
                 // Drop the build date: everything from the first "-" that has
                 // something after it.
-                const auto dash = fields.revision.indexOf(QLatin1Char('-'));
+                const int dash = fields.revision.indexOf(QLatin1Char('-'));
                 if (dash >= 0 && dash < fields.revision.size() - 1)
                     fields.revision.truncate(dash);
                 fields.release = QLatin1String("");
@@ -282,7 +317,7 @@ bool readFile(const QString &path, Fields &fields)
             fields.targetid = value;
             break;
         case MemoryKey:
-            fields.ram = value.toInt(nullptr, 10);
+            fields.ram = value.toInt(0, 10);
             break;
         case NoKey:
             break;
@@ -323,7 +358,7 @@ QString joinedPath(const QString &mountpoint, const QString &fname)
 
 } // namespace
 
-VostrelInfo::VostrelInfo(QString mountpoint, QString fname)
+VostrelInfo::VostrelInfo(QString mountpoint, QString fname) : m_ram(0), m_success(false)
 {
     qDebug("[VostrelInfo] Getting version info from vostrel-info.txt");
 

@@ -39,8 +39,8 @@ private:
     QString m_features;
     QString m_targetid;
     QString m_target;
-    int m_ram = 0; // stays 0 unless a memory line was read
-    bool m_success = false;
+    int m_ram; // stays 0 unless a memory line was read
+    bool m_success;
 };
 
 #endif // VOSTRELINFO_H

@@ -1,9 +1,9 @@
 # SPDX-FileCopyrightText: 2026 The VostrelInfo authors
 # SPDX-License-Identifier: MIT
 
-# Compiles the reader into a qmake project that include()s this file. The
-# reader's sources need C++17: on Qt 5, the project says CONFIG += c++17.
-# Nothing else is set here: no warning flags, no CONFIG.
+# Compiles the reader into a qmake project that include()s this file, at the
+# project's own C++ standard: the sources are C++98 and later. Nothing else
+# is set here: no warning flags, no CONFIG, no standard.
 INCLUDEPATH += $$PWD
 DEPENDPATH += $$PWD
 DEFINES += VOSTRELINFO_STATIC

@@ -25,6 +25,11 @@
 # QMAKE is the qmake of Qt <QT>: the qmake modes build with it, and Qt 4 is
 # found through it.
 #
+# Every consumer is an application of its time, written in the oldest C++ its
+# Qt major takes (C++98 on Qt 4, C++11 on Qt 5, C++17 on Qt 6) and built at
+# that standard, with code that the next standard rejects: a standard that
+# the reader hands on breaks the build.
+#
 # For Windows, TOOLCHAIN is the CMake toolchain file, PREFIX_PATH the prefixes
 # that hold Qt ("|" between them), EMULATOR what runs the programs (Wine) and
 # OBJDUMP the toolchain's objdump; the static, shared and embed modes then
@@ -51,6 +56,10 @@ endif()
 # The same list, escaped for a -D argument.
 string(REPLACE ";" "\\;" qt_path "${prefix_path}")
 set(package "${SOURCE}/test/package")
+set(app_cxx_4 98)
+set(app_cxx_5 11)
+set(app_cxx_6 17)
+set(app_cxx ${app_cxx_${QT}})
 # Qt 4 is found through its qmake. An installed package knows the one it was
 # built with, so its consumers are not told.
 set(qmake)
@@ -225,11 +234,12 @@ if(MODE STREQUAL "static" OR MODE STREQUAL "shared")
         string(APPEND consumer_path "\\;${qt_path}")
     endif()
     run(${CMAKE_COMMAND} -S "${package}/consumer" -B "${WORK}/consumer" ${common}
-        -DQT_MAJOR_VERSION=${QT} "-DCMAKE_PREFIX_PATH=${consumer_path}")
+        -DQT_MAJOR_VERSION=${QT} -DAPP_CXX=${app_cxx} "-DCMAKE_PREFIX_PATH=${consumer_path}")
     run(${CMAKE_COMMAND} --build "${WORK}/consumer")
     check_app("${WORK}/consumer/app")
 elseif(MODE STREQUAL "embed")
     run(${CMAKE_COMMAND} -S "${package}/embed" -B "${WORK}/embed" ${common} ${qmake} -DEMBED_QT=${QT}
+        -DAPP_CXX=${app_cxx}
         "-DVOSTREL_SOURCE_DIR=${SOURCE}" "-DCMAKE_PREFIX_PATH=${qt_path}")
     run(${CMAKE_COMMAND} --build "${WORK}/embed" -- VERBOSE=1)
     # The project's own compile line: its -Wall, none of ours.
@@ -255,7 +265,8 @@ elseif(MODE STREQUAL "pkg-config")
         separate_arguments(flags UNIX_COMMAND "${out}")
         message(STATUS "pkg-config --cflags --libs vostrelinfo-qt${QT}: ${out}")
         # The shared library is found at run time where it was installed.
-        run(${CXX} -std=c++17 "${package}/main.cpp" ${flags} "-Wl,-rpath,${libdir}"
+        run(${CXX} -std=c++${app_cxx} -DAPP_CXX=${app_cxx} "${package}/main.cpp" ${flags}
+            "-Wl,-rpath,${libdir}"
             -o "${WORK}/app-${shared}")
         check_one_qt("${WORK}/app-${shared}")
         check_app("${WORK}/app-${shared}")
@@ -271,7 +282,7 @@ elseif(MODE STREQUAL "qmake")
     install_reader("${prefix}" OFF)
     file(MAKE_DIRECTORY "${WORK}/qmake")
     run(${CMAKE_COMMAND} -E chdir "${WORK}/qmake" ${QMAKE} "VOSTREL_QT=${QT}"
-        "${package}/qmake/installed.pro")
+        "APP_CXX=${app_cxx}" "${package}/qmake/installed.pro")
     run(make -C "${WORK}/qmake")
     check_one_qt("${WORK}/qmake/app")
     check_app("${WORK}/qmake/app")
@@ -281,7 +292,7 @@ elseif(MODE STREQUAL "qmake")
 elseif(MODE STREQUAL "qmake-embed")
     file(MAKE_DIRECTORY "${WORK}/qmake")
     run(${CMAKE_COMMAND} -E chdir "${WORK}/qmake" ${QMAKE} "VOSTREL_SOURCE=${SOURCE}"
-        "${package}/qmake/embed.pro")
+        "APP_CXX=${app_cxx}" "${package}/qmake/embed.pro")
     run(make -C "${WORK}/qmake")
     string(REGEX MATCH "[^\n]*-o main.o[^\n]*" line "${out}")
     if(NOT line)
@@ -293,7 +304,8 @@ elseif(MODE STREQUAL "qmake-embed")
 elseif(MODE STREQUAL "meson")
     install_reader("${WORK}/prefix" OFF)
     file(COPY "${package}/meson/installed/" "${package}/main.cpp" DESTINATION "${WORK}/project")
-    run(${MESON} setup "${WORK}/meson" "${WORK}/project" -Dqt=${QT})
+    run(${MESON} setup "${WORK}/meson" "${WORK}/project" -Dqt=${QT} -Dcpp_std=c++${app_cxx}
+        -Dapp_cxx=${app_cxx})
     run(${MESON} compile -C "${WORK}/meson")
     check_one_qt("${WORK}/meson/app")
     check_app("${WORK}/meson/app")
@@ -306,7 +318,7 @@ elseif(MODE STREQUAL "meson-cmake")
         set(qmake_option "-Dqmake=${QMAKE}")
     endif()
     run(${CMAKE_COMMAND} -E env "CXX=${CXX}" ${MESON} setup "${WORK}/meson" "${WORK}/project"
-        -Dqt=${QT} ${qmake_option})
+        -Dqt=${QT} ${qmake_option} -Dcpp_std=c++${app_cxx} -Dapp_cxx=${app_cxx})
     run(${MESON} compile -C "${WORK}/meson")
     check_one_qt("${WORK}/meson/app")
     check_app("${WORK}/meson/app")

@@ -8,9 +8,10 @@
 #         -DCASE=typical|special -P check-syscalls.cmake
 #
 # typical: a typical file, with and without a line feed after its last line,
-# may cost 7 calls from the reader's log line to its end: look at the path,
-# open, fstat, one read of the content, one read that returns nothing, fstat
-# (the size unchanged), close.
+# costs 6 calls from the reader's log line to its end: look at the path, open,
+# fstat, one read that delivers the reported size, fstat (the size unchanged),
+# close. A kernel file that reports size 0 (procfs) costs one more, the read
+# that returns nothing, and no more where its last line has no line feed.
 # special: a FIFO and a device are refused by the look at the path alone;
 # opening them could block or have effects of their own.
 # Calls that only manage memory or locks reach no storage and are not counted.
@@ -21,8 +22,8 @@ file(MAKE_DIRECTORY "${WORK}")
 
 # The calls between the reader's log line and the program's mark that the
 # constructor returned, in `calls_var`; `expected` is what the program prints.
-function(trace_reader fname expected calls_var)
-    execute_process(COMMAND ${STRACE} -qq -o "${WORK}/trace" ${PROGRAM} "${WORK}" ${fname}
+function(trace_reader mountpoint fname expected calls_var)
+    execute_process(COMMAND ${STRACE} -qq -o "${WORK}/trace" ${PROGRAM} "${mountpoint}" ${fname}
         OUTPUT_VARIABLE out ERROR_VARIABLE err)
     if(NOT out MATCHES "${expected}")
         message(FATAL_ERROR "${fname}: not '${expected}':\n${out}${err}")
@@ -55,12 +56,18 @@ if(CASE STREQUAL "typical")
     # The end of the file is the end of its last line: no read more for that.
     file(WRITE "${WORK}/no-final-line-feed.txt" ${lines})
     foreach(fname vostrel-info.txt no-final-line-feed.txt)
-        trace_reader(${fname} "success 1, target modela200, ram 32" calls)
+        trace_reader("${WORK}" ${fname} "success 1, target modela200, ram 32" calls)
         list(LENGTH calls count)
-        if(count EQUAL 0 OR count GREATER 7)
-            message(FATAL_ERROR "${fname}: ${count} system calls, not 1 to 7")
+        if(NOT count EQUAL 6)
+            message(FATAL_ERROR "${fname}: ${count} system calls, not 6")
         endif()
     endforeach()
+    # The program's own command line: NUL-separated, with no line feed.
+    trace_reader(/proc/self cmdline "success 1, target , ram 0" calls)
+    list(LENGTH calls count)
+    if(NOT count EQUAL 7)
+        message(FATAL_ERROR "/proc/self/cmdline: ${count} system calls, not 7")
+    endif()
 elseif(CASE STREQUAL "special")
     execute_process(COMMAND mkfifo "${WORK}/fifo" RESULT_VARIABLE status)
     if(NOT status EQUAL 0)
@@ -68,7 +75,7 @@ elseif(CASE STREQUAL "special")
     endif()
     file(CREATE_LINK /dev/null "${WORK}/device" SYMBOLIC)
     foreach(fname fifo device)
-        trace_reader(${fname} "success 0, target , ram 0" calls)
+        trace_reader("${WORK}" ${fname} "success 0, target , ram 0" calls)
         list(LENGTH calls count)
         if(NOT count EQUAL 1 OR NOT calls MATCHES "^(newfstatat|stat|stat64|statx)\\(")
             message(FATAL_ERROR "${fname}: not the look at the path alone")

@@ -10,7 +10,7 @@ unmounted or the process that started it ends.
 
 Every open of a file starts its story afresh:
 - zero-size:   reports size 0 but has content, like a procfs file;
-- grows:       one more line appears after the first read;
+- grows:       one more line appears once the first read is answered;
 - appending:   every read finds a thousand more lines at the end, without end;
 - shrinks:     the first read delivers part of the file, which then shrinks to it.
 """
@@ -43,11 +43,14 @@ class Story:
         self.reads += 1
         if self.name == "shrinks" and self.reads == 1:
             self.content = CONTENT[: CONTENT.index(b"4")]
-        elif self.name == "grows" and self.reads == 2:
-            self.content += b"Memory: 16\n"
         elif self.name == "appending":
             self.content += b"".join(b"Memory: %d\n" % n for n in range(1000))
-        return self.content[offset : offset + size]
+        data = self.content[offset : offset + size]
+        # Once the first read is answered: a reader that stops at the reported
+        # size sees the line only in the size it checks after reading.
+        if self.name == "grows" and self.reads == 1:
+            self.content += b"Memory: 16\n"
+        return data
 
 
 NAMES = ("zero-size", "grows", "appending", "shrinks")

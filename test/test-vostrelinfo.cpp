@@ -57,8 +57,13 @@ void TestVostrelInfo::testVersion()
 
 void TestVostrelInfo::testMemory()
 {
-    const QStringList prefix = {"Memory: ", "Memory:\t", "Memory:   "};
-    const QStringList memsizes = {"8", "16", "32", "64"};
+    const QStringList prefix = QStringList() << "Memory: "
+                                             << "Memory:\t"
+                                             << "Memory:   ";
+    const QStringList memsizes = QStringList() << "8"
+                                               << "16"
+                                               << "32"
+                                               << "64";
 
     for (unsigned int j = 0; j < unsigned(prefix.size()); j++) {
         for (unsigned int i = 0; i < unsigned(memsizes.size()); i++) {
@@ -72,8 +77,11 @@ void TestVostrelInfo::testMemory()
 
 void TestVostrelInfo::testTarget()
 {
-    const QStringList prefix = {"Target: "};
-    const QStringList targets = {"modela200", "modelbs", "modelc100", "unknown"};
+    const QStringList prefix = QStringList() << "Target: ";
+    const QStringList targets = QStringList() << "modela200"
+                                              << "modelbs"
+                                              << "modelc100"
+                                              << "unknown";
 
     for (unsigned int j = 0; j < unsigned(prefix.size()); j++) {
         for (unsigned int i = 0; i < unsigned(targets.size()); i++) {
@@ -87,9 +95,12 @@ void TestVostrelInfo::testTarget()
 
 void TestVostrelInfo::testFeatures()
 {
-    const QStringList prefix = {"Features: ", "Features:\t", "Features:   "};
-    const QStringList features = {"backlight_brightness:button_light:dircache:flash_storage",
-                                  "pitchscreen:multivolume:multidrive_usb:quickscreen"};
+    const QStringList prefix = QStringList() << "Features: "
+                                             << "Features:\t"
+                                             << "Features:   ";
+    const QStringList features = QStringList()
+        << "backlight_brightness:button_light:dircache:flash_storage"
+        << "pitchscreen:multivolume:multidrive_usb:quickscreen";
 
     for (unsigned int j = 0; j < unsigned(prefix.size()); j++) {
         for (unsigned int i = 0; i < unsigned(features.size()); i++) {

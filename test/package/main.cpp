@@ -2,7 +2,9 @@
 // SPDX-License-Identifier: MIT
 
 // Reads a build-info file that it writes itself: exits 0 when the reader
-// gives its fields back.
+// gives its fields back. It is an application of its time: built with
+// APP_CXX=98, 11 or 17, it holds code of that standard which the next one
+// rejects, so that a standard raised by the reader's package breaks it.
 
 #include <vostrelinfo.h>
 
@@ -12,12 +14,38 @@
 
 #include <cstdio>
 
+#if APP_CXX == 98
+// 'auto' as a storage class: an error from C++11 on.
+static int appCode()
+{
+    auto int code = 0;
+    return code;
+}
+#elif APP_CXX == 11
+// A dynamic exception specification: an error from C++17 on.
+static int appCode() throw(int)
+{
+    return 0;
+}
+#elif APP_CXX == 17
+// A UTF-8 literal as plain chars: an error from C++20 on (char8_t).
+static int appCode()
+{
+    const char *text = u8"0";
+    return text[0] - '0';
+}
+#else
+#error "APP_CXX must be 98, 11 or 17: the standard the application is written in"
+#endif
+
 int main(int argc, char **argv)
 {
 #ifdef HARMLESS_WARNING
     int unused = 0; // -Wall warns; nothing may make it an error
 #endif
     QCoreApplication app(argc, argv);
+    if (appCode() != 0)
+        return 3;
     // A folder of its own, named after the process: Qt 4 has no QTemporaryDir.
     const QString dir = QDir::tempPath() + QLatin1String("/vostrel-consumer-")
         + QString::number(QCoreApplication::applicationPid());

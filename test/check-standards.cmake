@@ -1,0 +1,36 @@
+# SPDX-FileCopyrightText: 2026 The VostrelInfo authors
+# SPDX-License-Identifier: MIT
+
+# Builds test/standards with one compiler: the reader and test-vostrelinfo at
+# each standard in STANDARDS ("|" between them), warnings as errors.
+#
+#   cmake -DSOURCE=<this project> -DWORK=<scratch folder> -DQT=<4|5|6> -DCXX=<compiler>
+#         -DSTANDARDS=<98|11|...> [-DQMAKE=<Qt 4's qmake>] [-DTOOLCHAIN=<file>]
+#         [-DPREFIX_PATH=<Qt's prefixes, "|" between them>] -P check-standards.cmake
+cmake_minimum_required(VERSION 3.21)
+
+function(run)
+    execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "failed (${status}): ${ARGN}\n${out}")
+    endif()
+endfunction()
+
+string(REPLACE "|" "\\;" standards "${STANDARDS}")
+string(REPLACE "|" "\\;" prefix_path "${PREFIX_PATH}")
+set(options)
+if(TOOLCHAIN)
+    list(APPEND options "-DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN}")
+else()
+    list(APPEND options "-DCMAKE_CXX_COMPILER=${CXX}")
+endif()
+if(QMAKE)
+    list(APPEND options "-DQT_QMAKE_EXECUTABLE=${QMAKE}")
+endif()
+file(REMOVE_RECURSE "${WORK}")
+run(${CMAKE_COMMAND} -S "${SOURCE}/test/standards" -B "${WORK}" ${options}
+    "-DVOSTREL_SOURCE_DIR=${SOURCE}" -DQT_MAJOR_VERSION=${QT} "-DSTANDARDS=${standards}"
+    "-DCMAKE_PREFIX_PATH=${prefix_path}")
+run(${CMAKE_COMMAND} --build "${WORK}")
+string(REPLACE "|" ", C++" listed "${STANDARDS}")
+message(STATUS "${CXX}: the reader and test-vostrelinfo compile as C++${listed}")
