@@ -58,22 +58,24 @@ int indexOf(const char *data, int size, const KeyText &key, int from)
     return -1;
 }
 
-// Which key a line's text holds. Only the text around each colon of the line
-// is compared, and only with a key whose colon follows the same letter.
-Key keyOf(const char *line, int size)
+// Which key a line's text holds, and in `at` where it first stands. Only the
+// text around each colon of the line is compared, and only with a key whose
+// colon follows the same letter.
+Key keyOf(const char *line, int size, int &at)
 {
     int found = NoKey;
     const char *end = line + size;
     for (const char *colon = static_cast<const char *>(std::memchr(line, ':', size_t(size)));
          colon && found != VersionKey;
          colon = static_cast<const char *>(std::memchr(colon + 1, ':', size_t(end - colon - 1)))) {
-        const int at = int(colon - line);
+        const int offset = int(colon - line);
         for (int k = 0; k < found; ++k) {
             const KeyText &key = keys[k];
-            if (at >= key.colon && colon[-1] == key.text[key.colon - 1]
-                && at - key.colon + key.size <= size
+            if (offset >= key.colon && colon[-1] == key.text[key.colon - 1]
+                && offset - key.colon + key.size <= size
                 && std::memcmp(colon - key.colon, key.text, size_t(key.size)) == 0) {
                 found = k;
+                at = offset - key.colon;
                 break;
             }
         }
@@ -101,11 +103,11 @@ QString trimmedText(const char *text, int size)
     return QString::fromLatin1(text + begin, end - begin);
 }
 
-// The value of a recognised line: the line without any occurrence of its key,
-// as Latin-1 text, white space dropped at both ends.
-QString valueOf(const char *line, int size, const KeyText &key)
+// The value of a recognised line whose key first stands at `at`: the line
+// without any occurrence of the key, as Latin-1 text, white space dropped at
+// both ends.
+QString valueOf(const char *line, int size, const KeyText &key, int at)
 {
-    int at = indexOf(line, size, key, 0);
     // Usually the key opens the line and stands once: the value is the rest.
     if (at == 0 && indexOf(line, size, key, key.size) < 0)
         return trimmedText(line + key.size, size - key.size);
@@ -286,10 +288,11 @@ bool readFile(const QString &path, Fields &fields)
         const void *nul = std::memchr(line, '\0', size_t(length));
         const int size = nul ? int(static_cast<const char *>(nul) - line) : int(length);
 
-        const Key key = keyOf(line, size);
+        int at = 0;
+        const Key key = keyOf(line, size, at);
         if (key == NoKey)
             continue;
-        const QString value = valueOf(line, size, keys[key]);
+        const QString value = valueOf(line, size, keys[key], at);
         switch (key) {
         case VersionKey:
             fields.version = value;
