@@ -165,8 +165,9 @@ protected:
         m_failed = got < 0;
         if (got > 0)
             m_delivered += got;
-        // A size of 0 tells nothing (procfs): only an empty read ends that.
-        m_atEnd = got <= 0 || (m_size > 0 && m_delivered == m_size);
+        // A reported size of 0 (procfs) is never reached so: only a read that
+        // delivers nothing ends such a file.
+        m_atEnd = got <= 0 || m_delivered == m_size;
         return got;
     }
     qint64 writeData(const char *, qint64) { return -1; }
@@ -179,16 +180,16 @@ private:
     bool m_failed;
 };
 
-// Opens `path` if it is a regular file of at most maxFileSize bytes, and
-// tells its size; null otherwise.
-File *openFile(const QString &path, qint64 &size)
+// Opens `path` into `file` if it is a regular file of at most maxFileSize
+// bytes, and tells its size; false otherwise.
+bool openFile(const QString &path, QScopedPointer<File> &file, qint64 &size)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat status;
     // Only a regular file (a symlink is followed): a FIFO, a device or a
     // socket is no build-info file.
     if (::stat(name.constData(), &status) != 0 || !S_ISREG(status.st_mode))
-        return 0;
+        return false;
     // The path may have been replaced since: opened so that neither a FIFO
     // nor a terminal can hold the open, what opened is looked at again.
     int fd;
@@ -196,13 +197,14 @@ File *openFile(const QString &path, qint64 &size)
         fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
-        return 0;
+        return false;
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > maxFileSize) {
         ::close(fd);
-        return 0;
+        return false;
     }
     size = status.st_size;
-    return new File(fd, size);
+    file.reset(new File(fd, size));
+    return true;
 }
 #else
 // Without descriptors to check, the file is opened by its path.
@@ -214,17 +216,15 @@ public:
     qint64 sizeNow() const { return size(); }
 };
 
-File *openFile(const QString &path, qint64 &size)
+bool openFile(const QString &path, QScopedPointer<File> &file, qint64 &size)
 {
     if (!QFileInfo(path).isFile())
-        return 0;
-    QScopedPointer<File> file(new File(path));
+        return false;
+    file.reset(new File(path));
     if (!file->open(QIODevice::ReadOnly | QIODevice::Text))
-        return 0;
+        return false;
     size = file->size();
-    if (file->isSequential() || size > maxFileSize)
-        return 0;
-    return file.take();
+    return !file->isSequential() && size <= maxFileSize;
 }
 #endif
 
@@ -265,8 +265,8 @@ struct Fields
 bool readFile(const QString &path, Fields &fields)
 {
     qint64 size = 0;
-    const QScopedPointer<File> file(openFile(path, size));
-    if (!file)
+    QScopedPointer<File> file;
+    if (!openFile(path, file, size))
         return false;
 
     QByteArray buffer;

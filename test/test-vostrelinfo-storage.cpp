@@ -362,20 +362,26 @@ void TestVostrelInfoStorage::handlesInjectedFault_data()
     QTest::addColumn<QString>("point");
     QTest::addColumn<int>("call");
     QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("fname");
     QTest::addColumn<bool>("success");
 
     // EIO: read() and open() may fail with it, and nothing retries it.
-    QTest::newRow("the open fails") << "posix/io/oc/open" << 1 << EIO << false;
-    QTest::newRow("the first read fails") << "posix/io/rw/read" << 1 << EIO << false;
+    QTest::newRow("the open fails") << "posix/io/oc/open" << 1 << EIO << "" << false;
+    QTest::newRow("the first read fails") << "posix/io/rw/read" << 1 << EIO << "" << false;
     QTest::newRow("a later read fails, after lines were read")
-        << "posix/io/rw/read" << 3 << EIO << false;
+        << "posix/io/rw/read" << 3 << EIO << "" << false;
     // A signal that interrupts a call is no fault of the file: the call is
     // made again, and errno, which still says EINTR, tells nothing afterwards.
-    QTest::newRow("an interrupted open is made again") << "posix/io/oc/open" << 1 << EINTR << true;
+    QTest::newRow("an interrupted open is made again")
+        << "posix/io/oc/open" << 1 << EINTR << "" << true;
     QTest::newRow("an interrupted first read is made again")
-        << "posix/io/rw/read" << 1 << EINTR << true;
+        << "posix/io/rw/read" << 1 << EINTR << "" << true;
     QTest::newRow("an interrupted later read is made again")
-        << "posix/io/rw/read" << 3 << EINTR << true;
+        << "posix/io/rw/read" << 3 << EINTR << "" << true;
+    // Reported size 0: only a read that delivers nothing ends it, after the
+    // interrupted one.
+    QTest::newRow("an interrupted read of a file that reports size 0")
+        << "posix/io/rw/read" << 1 << EINTR << "/proc/self/cmdline" << true;
 }
 
 void TestVostrelInfoStorage::handlesInjectedFault()
@@ -386,6 +392,7 @@ void TestVostrelInfoStorage::handlesInjectedFault()
     QFETCH(QString, point);
     QFETCH(int, call);
     QFETCH(int, error);
+    QFETCH(QString, fname);
     QFETCH(bool, success);
 
     // Lines on both sides of every 16 KiB read, so that each read delivers some.
@@ -406,14 +413,16 @@ void TestVostrelInfoStorage::handlesInjectedFault()
     callsToFail = call;
     fiu_enable_external(name.constData(), 1, reinterpret_cast<void *>(intptr_t(error)), 0,
                         failNthCall);
-    const Outcome outcome = readBounded(dir.path(), "vostrel-info.txt");
+    // Its own command line holds no key: read, it gives no field.
+    const Outcome outcome = fname.isEmpty() ? readBounded(dir.path(), "vostrel-info.txt")
+                                            : readBounded(QString(), fname);
     const int callsLeft = callsToFail;
     fiu_disable(name.constData());
     QVERIFY2(outcome.finished, "the reader did not finish");
     QVERIFY2(callsLeft <= 0, "the reader made fewer calls than the fault needs");
     QCOMPARE(outcome.success, success);
     const QStringList expected = {"version=3.10", "revision=", "release=3.10", "target=a", "ram=8"};
-    QCOMPARE(outcome.fields, success ? expected : QStringList());
+    QCOMPARE(outcome.fields, success && fname.isEmpty() ? expected : QStringList());
     QCOMPARE(outcome.descriptorsLeft, 0);
 #endif
 }
