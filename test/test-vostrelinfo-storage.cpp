@@ -438,11 +438,11 @@ void TestVostrelInfoStorage::readsAsDescriptorZero_data()
 
 void TestVostrelInfoStorage::readsAsDescriptorZero()
 {
-    QFETCH(bool, interrupted);
-
 #ifndef Q_OS_UNIX
     QSKIP("Windows has no descriptor 0 for a file to take");
 #else
+    QFETCH(bool, interrupted);
+
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(writeFile(dir.filePath("vostrel-info.txt"), "Target: a\n"));
