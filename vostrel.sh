@@ -90,6 +90,8 @@ packages=(cmake make g++ valgrind fiu-utils libfiu-dev fuse3 python3-fusepy fuse
 # The system calls of a read are counted under strace; the package tests
 # take the reader in with pkg-config, Meson (and qmake, which Qt brings).
 packages+=(strace pkgconf meson ninja-build)
+# The reader and test-vostrelinfo are compiled at every standard by GCC and clang.
+packages+=(clang)
 qt=$(option QT_MAJOR_VERSION 6)
 # A toolchain file for Windows (tools/mingw-w64-x86_64.cmake) cross-builds
 # with MinGW-w64 against a Qt for Windows, and the tests run under Wine.
