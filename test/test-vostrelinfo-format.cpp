@@ -378,11 +378,11 @@ void TestVostrelInfoFormat::takesAnyDriveLetter_data()
 
 void TestVostrelInfoFormat::takesAnyDriveLetter()
 {
-    QFETCH(QString, drive);
-
 #ifndef Q_OS_WIN
     QSKIP("drive letters are Windows's");
 #else
+    QFETCH(QString, drive);
+
     // A folder beside the program, and the same folder through the row's
     // drive: under Wine, Z: is the root of the file system, and the test run
     // maps A: there too.
