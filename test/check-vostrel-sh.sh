@@ -6,12 +6,21 @@
 # each case configures a tree of its own (VOSTREL_BUILD_ROOT) and, in a dry
 # run, prints the command it would run instead of running it.
 #
-#   check-vostrel-sh.sh VOSTREL_SH SCRATCH_FOLDER QT_MAJOR_VERSION
+#   check-vostrel-sh.sh VOSTREL_SH SCRATCH_FOLDER QT_MAJOR_VERSION [QMAKE]
+#
+# QMAKE is the Qt 4 qmake the build was configured with: the nested runs find
+# it first on PATH, as vostrel.sh and FindQt4 look there, wherever it lies.
 set -u
 
 script=$1
 scratch=$2
 qt=$3
+qmake=${4-}
+plain_path=$PATH
+if [[ $qt == 4 && -n $qmake ]]; then
+    PATH=$(dirname "$qmake"):$PATH
+    export PATH
+fi
 rm -rf "$scratch"
 mkdir -p "$scratch/caller"
 export VOSTREL_BUILD_ROOT="$scratch/build"
@@ -68,7 +77,7 @@ else
 fi
 
 case_name="without a Qt 4.8, -DQT_MAJOR_VERSION=4 says how to build one"
-VOSTREL_QT4_PREFIX="$scratch/no-qt4" vostrel -DQT_MAJOR_VERSION=4 check
+PATH=$plain_path VOSTREL_QT4_PREFIX="$scratch/no-qt4" vostrel -DQT_MAJOR_VERSION=4 check
 [[ $status -eq 1 ]] || fail "status $status, not 1"
 grep -q 'tools/build-qt4.sh qt-everywhere-opensource-src-4.8.7.tar.xz' "$scratch/out" ||
     fail "no command to build Qt 4.8"
