@@ -22,7 +22,7 @@ static int appCode()
     return code;
 }
 #elif APP_CXX == 11
-// A dynamic exception specification: an error from C++17 on.
+// A throw() list naming a type, throw(int): an error from C++17 on.
 static int appCode() throw(int)
 {
     return 0;
