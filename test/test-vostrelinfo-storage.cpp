@@ -172,6 +172,15 @@ int failNthCall(const char *, int *, void **, unsigned int *)
     return --callsToFail == 0;
 }
 
+// Makes the `call`th call at the failure point `point` from now fail with
+// `error` as its errno.
+void failCall(const char *point, int call, int error)
+{
+    fiu_init(0);
+    callsToFail = call;
+    fiu_enable_external(point, 1, reinterpret_cast<void *>(intptr_t(error)), 0, failNthCall);
+}
+
 // What the next open() finds at a path: this, renamed over it just before.
 std::atomic<const char *> swapFrom {nullptr};
 const char *swapTo = nullptr;
@@ -407,12 +416,8 @@ void TestVostrelInfoStorage::handlesInjectedFault()
     // them libfiu has nothing to steer.
     if (!qgetenv("LD_PRELOAD").contains("fiu_posix_preload"))
         QSKIP("not run under 'fiu-run -x': no I/O fault can reach the reader");
-    fiu_init(0);
     const QByteArray name = point.toLatin1();
-    // The failing call sets errno to the failinfo.
-    callsToFail = call;
-    fiu_enable_external(name.constData(), 1, reinterpret_cast<void *>(intptr_t(error)), 0,
-                        failNthCall);
+    failCall(name.constData(), call, error);
     // Its own command line holds no key: read, it gives no field.
     const Outcome outcome = fname.isEmpty() ? readBounded(dir.path(), "vostrel-info.txt")
                                             : readBounded(QString(), fname);
@@ -452,10 +457,7 @@ void TestVostrelInfoStorage::readsAsDescriptorZero()
 #else
         if (!qgetenv("LD_PRELOAD").contains("fiu_posix_preload"))
             QSKIP("not run under 'fiu-run -x': no open can be interrupted");
-        fiu_init(0);
-        callsToFail = 1;
-        fiu_enable_external("posix/io/oc/open", 1, reinterpret_cast<void *>(intptr_t(EINTR)), 0,
-                            failNthCall);
+        failCall("posix/io/oc/open", 1, EINTR);
 #endif
     }
 
