@@ -6,7 +6,7 @@
 # the reader and says whether it read it right.
 #
 #   cmake -DMODE=<mode> -DSOURCE=<this project> -DWORK=<scratch folder> -DQT=<4|5|6>
-#         [-DQMAKE=<qmake>] [-DPKG_CONFIG=<pkg-config>] [-DMESON=<meson>]
+#         -DAPP_CXX=<98|11|17> [-DQMAKE=<qmake>] [-DPKG_CONFIG=<pkg-config>] [-DMESON=<meson>]
 #         -DCXX=<compiler> -P check-package.cmake
 #
 # static, shared: the reader installed into a prefix; a CMake project with
@@ -25,10 +25,9 @@
 # QMAKE is the qmake of Qt <QT>: the qmake modes build with it, and Qt 4 is
 # found through it.
 #
-# Every consumer is an application of its time, written in the oldest C++ its
-# Qt major takes (C++98 on Qt 4, C++11 on Qt 5, C++17 on Qt 6) and built at
-# that standard, with code that the next standard rejects: a standard that
-# the reader hands on breaks the build.
+# Every consumer is an application of its time, written in APP_CXX, the oldest
+# C++ its Qt major takes, and built at that standard, with code that the next
+# standard rejects: a standard that the reader hands on breaks the build.
 #
 # For Windows, TOOLCHAIN is the CMake toolchain file, PREFIX_PATH the prefixes
 # that hold Qt ("|" between them), EMULATOR what runs the programs (Wine) and
@@ -36,13 +35,7 @@
 # cross-build their consumers, and the DLL's export table holds the reader alone.
 cmake_minimum_required(VERSION 3.21)
 
-function(run)
-    execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-    if(NOT status EQUAL 0)
-        message(FATAL_ERROR "failed (${status}): ${ARGN}\n${out}")
-    endif()
-    set(out "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
 
 file(REMOVE_RECURSE "${WORK}")
 set(common -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=RelWithDebInfo)
@@ -56,10 +49,7 @@ endif()
 # The same list, escaped for a -D argument.
 string(REPLACE ";" "\\;" qt_path "${prefix_path}")
 set(package "${SOURCE}/test/package")
-set(app_cxx_4 98)
-set(app_cxx_5 11)
-set(app_cxx_6 17)
-set(app_cxx ${app_cxx_${QT}})
+set(app_cxx ${APP_CXX})
 # Qt 4 is found through its qmake. An installed package knows the one it was
 # built with, so its consumers are not told.
 set(qmake)

@@ -9,12 +9,7 @@
 #         [-DPREFIX_PATH=<Qt's prefixes, "|" between them>] -P check-standards.cmake
 cmake_minimum_required(VERSION 3.21)
 
-function(run)
-    execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-    if(NOT status EQUAL 0)
-        message(FATAL_ERROR "failed (${status}): ${ARGN}\n${out}")
-    endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
 
 string(REPLACE "|" "\\;" standards "${STANDARDS}")
 string(REPLACE "|" "\\;" prefix_path "${PREFIX_PATH}")

@@ -1,0 +1,12 @@
+# SPDX-FileCopyrightText: 2026 The VostrelInfo authors
+# SPDX-License-Identifier: MIT
+
+# For the check scripts: run(<command> [<arg>...]) runs a command and stops the
+# script with its output if it fails; `out` holds its output.
+function(run)
+    execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "failed (${status}): ${ARGN}\n${out}")
+    endif()
+    set(out "${out}" PARENT_SCOPE)
+endfunction()
