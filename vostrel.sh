@@ -92,6 +92,8 @@ packages=(cmake make g++ valgrind fiu-utils libfiu-dev fuse3 python3-fusepy fuse
 packages+=(strace pkgconf meson ninja-build)
 # The reader and test-vostrelinfo are compiled at every standard by GCC and clang.
 packages+=(clang)
+# The shared library's ABI is compared with its committed baseline.
+packages+=(abigail-tools)
 qt=$(option QT_MAJOR_VERSION 6)
 # A toolchain file for Windows (tools/mingw-w64-x86_64.cmake) cross-builds
 # with MinGW-w64 against a Qt for Windows, and the tests run under Wine.
@@ -124,6 +126,18 @@ case "$windows:$qt" in
 *)
     echo "vostrel.sh: QT_MAJOR_VERSION must be 4, 5 or 6, not '$qt'" >&2
     exit 2
+    ;;
+esac
+# The API reference (BUILD_QCH) is made with Doxygen, ECMAddQch and Qt's help
+# generator, and linked into Qt's help where Qt's tag files are packaged
+# (Qt 5; Qt 6 from Debian 13 on); the docs test reads the help file with sqlite3.
+case "$windows:$qt" in
+0:5) packages+=(doxygen extra-cmake-modules sqlite3 qttools5-dev-tools qtbase5-doc-dev) ;;
+0:6)
+    packages+=(doxygen extra-cmake-modules sqlite3 qt6-tools-dev qt6-documentation-tools)
+    if apt-cache show --no-all-versions qt6-base-doc-dev >/dev/null 2>&1; then
+        packages+=(qt6-base-doc-dev)
+    fi
     ;;
 esac
 if is_true "$(option VOSTREL_FUZZ OFF)"; then
