@@ -27,7 +27,7 @@
  * The whole file is read in the constructor; the accessors only hand out
  * copies of what it read:
  * @code
- * VostrelInfo info(mountPoint, QStringLiteral("vostrel-info.txt"));
+ * VostrelInfo info(mountPoint, QLatin1String("vostrel-info.txt"));
  * if (info.success())
  *     qDebug() << info.target() << info.ram() << "MiB";
  * @endcode
