@@ -20,11 +20,9 @@ set(qmake)
 if(QT EQUAL 4)
     set(qmake "-DQT_QMAKE_EXECUTABLE=${QMAKE}")
 endif()
-# abidiff reads the types from the library's debug information, which names
-# the sources relative to the source tree, wherever it lies.
+# abidiff reads the types from the library's debug information.
 run(${CMAKE_COMMAND} -S "${SOURCE}" -B "${WORK}/build" -DCMAKE_CXX_COMPILER=${CXX} ${qmake}
-    -DQT_MAJOR_VERSION=${QT} -DBUILD_SHARED_LIBS=ON -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    "-DCMAKE_CXX_FLAGS=-fdebug-prefix-map=${SOURCE}/=")
+    -DQT_MAJOR_VERSION=${QT} -DBUILD_SHARED_LIBS=ON -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 run(${CMAKE_COMMAND} --build "${WORK}/build" --target vostrelinfo)
 file(GLOB library "${WORK}/build/base/libvostrelinfo-qt${QT}.so.*.*.*")
 
@@ -34,6 +32,9 @@ set(options --exported-interfaces-only --drop-undefined-syms --no-corpus-path --
     --no-show-locs --no-elf-needed --suppressions "${CMAKE_CURRENT_LIST_DIR}/abi/qt-types.suppr")
 run(${ABIDW} ${options} --out-file "${WORK}/current.abi" "${library}")
 file(READ "${WORK}/current.abi" abi)
+# The source file by its place in the tree, wherever the tree lies.
+string(REPLACE "path='${SOURCE}/" "path='" abi "${abi}")
+file(WRITE "${WORK}/current.abi" "${abi}")
 if(NOT abi MATCHES "soname='(libvostrelinfo-qt${QT}\\.so\\.[0-9]+)'")
     message(FATAL_ERROR "the library has no SONAME (${library})")
 endif()
