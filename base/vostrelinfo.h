@@ -43,9 +43,8 @@
  * file.
  *
  * The constructor blocks on I/O, and a device that stalls inside a read
- * stalls it: for removable media, construct it off the GUI thread. Objects
- * share nothing, so each thread may construct and use its own; one object is
- * not to be used from two threads at once.
+ * stalls it: for removable media, construct it off the GUI thread. The class
+ * is reentrant: any thread may construct and use an object of its own.
  */
 class VOSTRELINFO_EXPORT VostrelInfo
 {
