@@ -286,13 +286,13 @@ bool readFile(const QString &path, Fields &fields)
         // The line's bytes are its characters (Latin-1); a NUL ends its text.
         const char *line = buffer.constData();
         const void *nul = std::memchr(line, '\0', size_t(length));
-        const int size = nul ? int(static_cast<const char *>(nul) - line) : int(length);
+        const int textLength = nul ? int(static_cast<const char *>(nul) - line) : int(length);
 
         int at = 0;
-        const Key key = keyOf(line, size, at);
+        const Key key = keyOf(line, textLength, at);
         if (key == NoKey)
             continue;
-        const QString value = valueOf(line, size, keys[key], at);
+        const QString value = valueOf(line, textLength, keys[key], at);
         switch (key) {
         case VersionKey:
             fields.version = value;
