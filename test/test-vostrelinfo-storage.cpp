@@ -164,6 +164,13 @@ const char noLibfiu[] = "built without libfiu (libfiu-dev)";
 const char noLibfiu[] = "libfiu injects faults into POSIX calls only, which Windows has not";
 #endif
 #else
+// libfiu acts in the POSIX wrappers that `fiu-run -x` preloads; without them
+// it has nothing to steer.
+bool underFiuRun()
+{
+    return qgetenv("LD_PRELOAD").contains("fiu_posix_preload");
+}
+
 std::atomic<int> callsToFail {0};
 
 // Fails the failure point's nth call from now, and only that one.
@@ -412,9 +419,7 @@ void TestVostrelInfoStorage::handlesInjectedFault()
         content += "Target: a\nMemory: 8\nVersion: 3.10\n";
     QVERIFY(writeFile(dir.filePath("vostrel-info.txt"), content));
 
-    // The faults happen in the POSIX wrappers that fiu-run preloads; without
-    // them libfiu has nothing to steer.
-    if (!qgetenv("LD_PRELOAD").contains("fiu_posix_preload"))
+    if (!underFiuRun())
         QSKIP("not run under 'fiu-run -x': no I/O fault can reach the reader");
     const QByteArray name = point.toLatin1();
     failCall(name.constData(), call, error);
@@ -455,7 +460,7 @@ void TestVostrelInfoStorage::readsAsDescriptorZero()
 #ifndef VOSTREL_HAVE_LIBFIU
         QSKIP(noLibfiu);
 #else
-        if (!qgetenv("LD_PRELOAD").contains("fiu_posix_preload"))
+        if (!underFiuRun())
             QSKIP("not run under 'fiu-run -x': no open can be interrupted");
         failCall("posix/io/oc/open", 1, EINTR);
 #endif
@@ -504,7 +509,7 @@ void TestVostrelInfoStorage::refusesFifoSwappedInBeforeOpen()
     QCOMPARE(mkfifo(fifo.constData(), 0600), 0);
 
     // The swap happens inside the open() wrapper that fiu-run preloads.
-    if (!qgetenv("LD_PRELOAD").contains("fiu_posix_preload"))
+    if (!underFiuRun())
         QSKIP("not run under 'fiu-run -x': nothing can act between the look and the open");
     fiu_init(0);
     swapTo = path.constData();
