@@ -116,28 +116,26 @@ if [[ -n $toolchain ]] && grep -qs 'CMAKE_SYSTEM_NAME Windows' "$toolchain"; the
     # Qt 6 for Windows runs this machine's moc, rcc and uic.
     [[ $qt == 5 ]] || packages+=(qt6-base-dev)
 fi
+# The API reference (BUILD_QCH) on Qt 5 and 6 is made with Doxygen, ECMAddQch
+# and Qt's help generator, and linked into Qt's help where Qt's tag files are
+# packaged (Qt 5; Qt 6 from Debian 13 on); the docs test reads the help file
+# with sqlite3.
+reference=(doxygen extra-cmake-modules sqlite3)
 case "$windows:$qt" in
 1:*) ;;
 # No Debian ships Qt 4: tools/build-qt4.sh builds it. Its GUI test runs on a
 # virtual X server.
 0:4) packages+=(xvfb xauth) ;;
-0:5) packages+=(qtbase5-dev) ;;
-0:6) packages+=(qt6-base-dev) ;;
-*)
-    echo "vostrel.sh: QT_MAJOR_VERSION must be 4, 5 or 6, not '$qt'" >&2
-    exit 2
-    ;;
-esac
-# The API reference (BUILD_QCH) is made with Doxygen, ECMAddQch and Qt's help
-# generator, and linked into Qt's help where Qt's tag files are packaged
-# (Qt 5; Qt 6 from Debian 13 on); the docs test reads the help file with sqlite3.
-case "$windows:$qt" in
-0:5) packages+=(doxygen extra-cmake-modules sqlite3 qttools5-dev-tools qtbase5-doc-dev) ;;
+0:5) packages+=(qtbase5-dev "${reference[@]}" qttools5-dev-tools qtbase5-doc-dev) ;;
 0:6)
-    packages+=(doxygen extra-cmake-modules sqlite3 qt6-tools-dev qt6-documentation-tools)
+    packages+=(qt6-base-dev "${reference[@]}" qt6-tools-dev qt6-documentation-tools)
     if apt-cache show --no-all-versions qt6-base-doc-dev >/dev/null 2>&1; then
         packages+=(qt6-base-doc-dev)
     fi
+    ;;
+*)
+    echo "vostrel.sh: QT_MAJOR_VERSION must be 4, 5 or 6, not '$qt'" >&2
+    exit 2
     ;;
 esac
 if is_true "$(option VOSTREL_FUZZ OFF)"; then
