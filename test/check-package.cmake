@@ -49,7 +49,6 @@ endif()
 # The same list, escaped for a -D argument.
 string(REPLACE ";" "\\;" qt_path "${prefix_path}")
 set(package "${SOURCE}/test/package")
-set(app_cxx ${APP_CXX})
 # Qt 4 is found through its qmake. An installed package knows the one it was
 # built with, so its consumers are not told.
 set(qmake)
@@ -224,12 +223,12 @@ if(MODE STREQUAL "static" OR MODE STREQUAL "shared")
         string(APPEND consumer_path "\\;${qt_path}")
     endif()
     run(${CMAKE_COMMAND} -S "${package}/consumer" -B "${WORK}/consumer" ${common}
-        -DQT_MAJOR_VERSION=${QT} -DAPP_CXX=${app_cxx} "-DCMAKE_PREFIX_PATH=${consumer_path}")
+        -DQT_MAJOR_VERSION=${QT} -DAPP_CXX=${APP_CXX} "-DCMAKE_PREFIX_PATH=${consumer_path}")
     run(${CMAKE_COMMAND} --build "${WORK}/consumer")
     check_app("${WORK}/consumer/app")
 elseif(MODE STREQUAL "embed")
     run(${CMAKE_COMMAND} -S "${package}/embed" -B "${WORK}/embed" ${common} ${qmake} -DEMBED_QT=${QT}
-        -DAPP_CXX=${app_cxx}
+        -DAPP_CXX=${APP_CXX}
         "-DVOSTREL_SOURCE_DIR=${SOURCE}" "-DCMAKE_PREFIX_PATH=${qt_path}")
     run(${CMAKE_COMMAND} --build "${WORK}/embed" -- VERBOSE=1)
     # The project's own compile line: its -Wall, none of ours.
@@ -255,7 +254,7 @@ elseif(MODE STREQUAL "pkg-config")
         separate_arguments(flags UNIX_COMMAND "${out}")
         message(STATUS "pkg-config --cflags --libs vostrelinfo-qt${QT}: ${out}")
         # The shared library is found at run time where it was installed.
-        run(${CXX} -std=c++${app_cxx} -DAPP_CXX=${app_cxx} "${package}/main.cpp" ${flags}
+        run(${CXX} -std=c++${APP_CXX} -DAPP_CXX=${APP_CXX} "${package}/main.cpp" ${flags}
             "-Wl,-rpath,${libdir}"
             -o "${WORK}/app-${shared}")
         check_one_qt("${WORK}/app-${shared}")
@@ -272,7 +271,7 @@ elseif(MODE STREQUAL "qmake")
     install_reader("${prefix}" OFF)
     file(MAKE_DIRECTORY "${WORK}/qmake")
     run(${CMAKE_COMMAND} -E chdir "${WORK}/qmake" ${QMAKE} "VOSTREL_QT=${QT}"
-        "APP_CXX=${app_cxx}" "${package}/qmake/installed.pro")
+        "APP_CXX=${APP_CXX}" "${package}/qmake/installed.pro")
     run(make -C "${WORK}/qmake")
     check_one_qt("${WORK}/qmake/app")
     check_app("${WORK}/qmake/app")
@@ -282,7 +281,7 @@ elseif(MODE STREQUAL "qmake")
 elseif(MODE STREQUAL "qmake-embed")
     file(MAKE_DIRECTORY "${WORK}/qmake")
     run(${CMAKE_COMMAND} -E chdir "${WORK}/qmake" ${QMAKE} "VOSTREL_SOURCE=${SOURCE}"
-        "APP_CXX=${app_cxx}" "${package}/qmake/embed.pro")
+        "APP_CXX=${APP_CXX}" "${package}/qmake/embed.pro")
     run(make -C "${WORK}/qmake")
     string(REGEX MATCH "[^\n]*-o main.o[^\n]*" line "${out}")
     if(NOT line)
@@ -294,8 +293,8 @@ elseif(MODE STREQUAL "qmake-embed")
 elseif(MODE STREQUAL "meson")
     install_reader("${WORK}/prefix" OFF)
     file(COPY "${package}/meson/installed/" "${package}/main.cpp" DESTINATION "${WORK}/project")
-    run(${MESON} setup "${WORK}/meson" "${WORK}/project" -Dqt=${QT} -Dcpp_std=c++${app_cxx}
-        -Dapp_cxx=${app_cxx})
+    run(${MESON} setup "${WORK}/meson" "${WORK}/project" -Dqt=${QT} -Dcpp_std=c++${APP_CXX}
+        -Dapp_cxx=${APP_CXX})
     run(${MESON} compile -C "${WORK}/meson")
     check_one_qt("${WORK}/meson/app")
     check_app("${WORK}/meson/app")
@@ -308,7 +307,7 @@ elseif(MODE STREQUAL "meson-cmake")
         set(qmake_option "-Dqmake=${QMAKE}")
     endif()
     run(${CMAKE_COMMAND} -E env "CXX=${CXX}" ${MESON} setup "${WORK}/meson" "${WORK}/project"
-        -Dqt=${QT} ${qmake_option} -Dcpp_std=c++${app_cxx} -Dapp_cxx=${app_cxx})
+        -Dqt=${QT} ${qmake_option} -Dcpp_std=c++${APP_CXX} -Dapp_cxx=${APP_CXX})
     run(${MESON} compile -C "${WORK}/meson")
     check_one_qt("${WORK}/meson/app")
     check_app("${WORK}/meson/app")
