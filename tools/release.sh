@@ -20,8 +20,11 @@ source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$source_dir/tools/debian-packages.sh"
 need_debian_packages release.sh git xz-utils
 
+# The project's version, from the CMakeLists.txt on standard input.
+project_version() { sed -n 's/^project(VostrelInfo VERSION \([0-9.]*\).*/\1/p'; }
+
 cd "$source_dir"
-version=$(sed -n 's/^project(VostrelInfo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+version=$(project_version <CMakeLists.txt)
 ref=${1:-v$version}
 (($# == 0)) || shift
 commit=$(git rev-parse --verify --quiet "$ref^{commit}") || {
@@ -29,7 +32,7 @@ commit=$(git rev-parse --verify --quiet "$ref^{commit}") || {
     exit 2
 }
 # The version is the one REF itself says.
-version=$(git show "$commit:CMakeLists.txt" | sed -n 's/^project(VostrelInfo VERSION \([0-9.]*\).*/\1/p')
+version=$(git show "$commit:CMakeLists.txt" | project_version)
 [[ -n $version ]] || {
     echo "release.sh: $ref has no project version in its CMakeLists.txt" >&2
     exit 1
