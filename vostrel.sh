@@ -208,25 +208,26 @@ case "$command" in
 run)
     program=$1
     shift
-    # Only what the build makes as a program, not any build target ("clean").
-    programs=$(cat "$build/programs.txt" 2>/dev/null || true)
-    if ! grep -qxF -- "$program" <<<"$programs"; then
+    # Only what the build makes as a program, not any build target ("clean"):
+    # the build lists each with its file, a tab between them.
+    program_file=$(awk -F '\t' -v name="$program" '$1 == name { print $2 }' "$build/programs.txt" 2>/dev/null || true)
+    if [[ -z $program_file ]]; then
         echo "vostrel.sh: '$program' is not a program of this build; these are:" >&2
-        sed 's/^/  /' <<<"$programs" >&2
+        cut -f 1 "$build/programs.txt" 2>/dev/null | sed 's/^/  /' >&2
         exit 2
     fi
     act cmake --build "$build" --parallel "$jobs" --target "$program"
     if ((windows)); then
         # Under Wine, with what the test runs get: the emulator, then the environment.
-        mapfile -t wine <"$build/test/wine-run.txt"
-        act exec env "${wine[@]:1}" "${wine[0]}" "$build/test/$program.exe" "$@"
+        mapfile -t wine <"$build/wine-run.txt"
+        act exec env "${wine[@]:1}" "${wine[0]}" "$program_file" "$@"
     fi
     # The tests draw on the offscreen Qt platform unless the caller picked one;
     # Qt 4 has none, and gets a virtual X server where there is no display.
     export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
     display=()
     [[ $qt != 4 || -n ${DISPLAY-} ]] || display=(xvfb-run -a)
-    act exec "${display[@]}" "$build/test/$program" "$@"
+    act exec "${display[@]}" "$program_file" "$@"
     ;;
 check)
     act cmake --build "$build" --parallel "$jobs"

@@ -6,13 +6,13 @@
 # public member.
 #
 #   cmake -DSOURCE=<this project> -DWORK=<scratch folder> -DQT=<5|6> -DCXX=<compiler>
-#         -DSQLITE3=<sqlite3> [-DQT_TAGS=<Qt's qtcore.tags>] -P check-qch.cmake
+#         -DSQLITE3=<sqlite3> [-DQMAKE=<Qt's qmake>] -P check-qch.cmake
 #
-# A help file is an SQLite database. With QT_TAGS, Qt's classes on the page
-# must link into Qt's own help.
+# A help file is an SQLite database. Where Qt's documentation package gives
+# Qt's tag file, Qt's classes on the page must link into Qt's own help.
 cmake_minimum_required(VERSION 3.21)
 
-include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/run.cmake)
 
 # What a user of the class looks up: the constructor and the accessors.
 set(members VostrelInfo version features targetID target ram success revision release)
@@ -64,7 +64,12 @@ if(NOT tagfile MATCHES "<compound kind=\"class\">[ \n]*<name>VostrelInfo</name>"
     message(FATAL_ERROR "the tag file names no class VostrelInfo")
 endif()
 
-if(QT_TAGS)
+set(qt_docs)
+if(QMAKE)
+    run(${QMAKE} -query QT_INSTALL_DOCS)
+    string(STRIP "${out}" qt_docs)
+endif()
+if(qt_docs AND EXISTS "${qt_docs}/qtcore/qtcore.tags")
     file(GLOB_RECURSE html "${WORK}/build/classVostrelInfo.html")
     file(READ "${html}" page)
     if(NOT page MATCHES "href=\"qthelp://org\\.qt-project\\.qtcore(\\.[0-9]+)?/qtcore/qstring\\.html")

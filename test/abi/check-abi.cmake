@@ -13,7 +13,7 @@
 # the new baseline instead: for a SONAME changed on purpose.
 cmake_minimum_required(VERSION 3.21)
 
-include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/run.cmake)
 
 file(REMOVE_RECURSE "${WORK}")
 set(qmake)
@@ -29,7 +29,7 @@ file(GLOB library "${WORK}/build/base/libvostrelinfo-qt${QT}.so.*.*.*")
 # Only the ABI of what the exported symbols reach, and of that only our own
 # types: a Qt class that a member has stays, by its name and size alone.
 set(options --exported-interfaces-only --drop-undefined-syms --no-corpus-path --no-comp-dir-path
-    --no-show-locs --no-elf-needed --suppressions "${CMAKE_CURRENT_LIST_DIR}/abi/qt-types.suppr")
+    --no-show-locs --no-elf-needed --suppressions "${CMAKE_CURRENT_LIST_DIR}/qt-types.suppr")
 run(${ABIDW} ${options} --out-file "${WORK}/current.abi" "${library}")
 file(READ "${WORK}/current.abi" abi)
 # The source file by its place in the tree, wherever the tree lies.
@@ -40,7 +40,7 @@ if(NOT abi MATCHES "soname='(libvostrelinfo-qt${QT}\\.so\\.[0-9]+)'")
 endif()
 set(soname "${CMAKE_MATCH_1}")
 
-set(baseline "${CMAKE_CURRENT_LIST_DIR}/abi/${soname}.abi")
+set(baseline "${CMAKE_CURRENT_LIST_DIR}/${soname}.abi")
 if("$ENV{VOSTREL_ABI_RENEW}" STREQUAL "1")
     file(COPY_FILE "${WORK}/current.abi" "${baseline}")
     message(STATUS "renewed the baseline ${baseline}")

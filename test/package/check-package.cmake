@@ -35,7 +35,7 @@
 # cross-build their consumers, and the DLL's export table holds the reader alone.
 cmake_minimum_required(VERSION 3.21)
 
-include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/run.cmake)
 
 file(REMOVE_RECURSE "${WORK}")
 set(common -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=RelWithDebInfo)
@@ -48,7 +48,7 @@ if(TOOLCHAIN)
 endif()
 # The same list, escaped for a -D argument.
 string(REPLACE ";" "\\;" qt_path "${prefix_path}")
-set(package "${SOURCE}/test/package")
+set(package "${CMAKE_CURRENT_LIST_DIR}")
 # Qt 4 is found through its qmake. An installed package knows the one it was
 # built with, so its consumers are not told.
 set(qmake)

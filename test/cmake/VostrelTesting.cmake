@@ -1,0 +1,294 @@
+# SPDX-FileCopyrightText: 2026 The VostrelInfo authors
+# SPDX-License-Identifier: MIT
+
+# The tests' plumbing, in one place: which builds run which tests, what every
+# test run gets (Wine, a display, the sanitizers' options) and the functions
+# that declare a test with all of that:
+#
+#   vostrel_add_qtest(<name> [GUI] [OLDEST_STANDARD] [LAUNCHER <command>...])
+#   vostrel_add_program(<name> [QTTEST])
+#   vostrel_add_script_test(<name> <script> LABEL <label> [TIMEOUT <seconds>]
+#                           [RUNS_PROGRAMS] [GUI] [COMPILER <compiler>] [ARGS <-DNAME=VALUE>...])
+#
+# What it finds, for the folders that declare tests; nothing else sets these:
+#
+#   VOSTREL_TEST_READY      OFF when the tests cannot be built here at all
+#   VOSTREL_TEST_STANDARDS  the C++ standards that applications of this Qt
+#                           major may compile the reader and test-vostrelinfo
+#                           at: from the oldest their Qt takes to the newest
+#                           the compilers here know
+#   VOSTREL_TEST_OLDEST_STANDARD  the first of them
+#   VOSTREL_TEST_PLAIN      ON unless this is a sanitizer or clazy build: those
+#                           are there for their own checks, so what runs our
+#                           code again, counts its calls or builds it anew runs
+#                           in the plain builds
+#   VOSTREL_TEST_WINE       ON when the programs are Windows ones, run under Wine
+#   VOSTREL_TEST_QMAKE      the qmake of this Qt on Linux, or empty
+#
+# What is missing is said once, in the feature summary at the end of configure.
+include_guard(GLOBAL)
+include(FeatureSummary)
+
+set(VOSTREL_TEST_READY OFF)
+# test/, which holds the suppressions.
+cmake_path(GET CMAKE_CURRENT_LIST_DIR PARENT_PATH _vostrel_test_dir)
+
+set(_vostrel_standards_4 98 11 14 17 20 23)
+set(_vostrel_standards_5 11 14 17 20 23)
+set(_vostrel_standards_6 17 20 23)
+set(VOSTREL_TEST_STANDARDS ${_vostrel_standards_${QT_MAJOR_VERSION}})
+list(GET VOSTREL_TEST_STANDARDS 0 VOSTREL_TEST_OLDEST_STANDARD)
+
+set(VOSTREL_TEST_PLAIN ON)
+if(VOSTREL_SANITIZE OR VOSTREL_CLAZY)
+    set(VOSTREL_TEST_PLAIN OFF)
+endif()
+
+vostrel_find_qt(${QT_MAJOR_VERSION} COMPONENTS Test Widgets)
+add_feature_info("tests" "Qt${QT_MAJOR_VERSION}Test_FOUND;Qt${QT_MAJOR_VERSION}Widgets_FOUND"
+    "QtTest and QtWidgets of Qt ${QT_MAJOR_VERSION}, without which no test is built")
+if(NOT Qt${QT_MAJOR_VERSION}Test_FOUND OR NOT Qt${QT_MAJOR_VERSION}Widgets_FOUND)
+    return()
+endif()
+
+# Windows programs built on Linux run under Wine, the toolchain's emulator.
+set(VOSTREL_TEST_WINE OFF)
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+    add_feature_info("Wine" CMAKE_CROSSCOMPILING_EMULATOR
+        "runs the Windows programs, without which no test is built (Debian: wine64)")
+    if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+        return()
+    endif()
+    set(VOSTREL_TEST_WINE ON)
+endif()
+
+# A GUI program needs a display. Qt 5 and 6 draw on their offscreen platform;
+# Qt 4 has none on X11, so each run gets a virtual X server of its own, which
+# xvfb-run starts and stops around it (-a: a free display, even in parallel).
+set(_vostrel_gui_launcher)
+set(_vostrel_gui_environment)
+if(QT_MAJOR_VERSION EQUAL 4)
+    find_program(XVFB_RUN_EXECUTABLE xvfb-run)
+    add_feature_info("xvfb-run" XVFB_RUN_EXECUTABLE
+        "a display for Qt 4's GUI programs, without which no test is built (Debian: xvfb, xauth)")
+    if(NOT XVFB_RUN_EXECUTABLE)
+        return()
+    endif()
+    set(_vostrel_gui_launcher ${XVFB_RUN_EXECUTABLE} -a)
+elseif(VOSTREL_TEST_WINE)
+    set(_vostrel_gui_environment WINEQT_QPA_PLATFORM=offscreen)
+else()
+    set(_vostrel_gui_environment QT_QPA_PLATFORM=offscreen)
+endif()
+
+# The qmake of this Qt: Qt 4's is how it was found (and what the tests that
+# configure projects of their own need to find it); Debian keeps Qt 5's and
+# Qt 6's beside each other. A Windows Qt has none that runs here.
+set(VOSTREL_TEST_QMAKE)
+if(WIN32)
+elseif(QT_MAJOR_VERSION EQUAL 4)
+    set(VOSTREL_TEST_QMAKE ${QT_QMAKE_EXECUTABLE})
+elseif(QT_MAJOR_VERSION EQUAL 5)
+    find_program(VOSTREL_QMAKE_EXECUTABLE NAMES qmake-qt5 qmake HINTS /usr/lib/qt5/bin NO_DEFAULT_PATH)
+    set(VOSTREL_TEST_QMAKE ${VOSTREL_QMAKE_EXECUTABLE})
+else()
+    find_program(VOSTREL_QMAKE_EXECUTABLE NAMES qmake6 qmake-qt6 qmake HINTS /usr/lib/qt6/bin
+        NO_DEFAULT_PATH)
+    set(VOSTREL_TEST_QMAKE ${VOSTREL_QMAKE_EXECUTABLE})
+endif()
+
+# Memcheck runs the same programs again; it cannot run beside the sanitizers,
+# and the clazy build is there for its checks. Valgrind is Linux's.
+set(_vostrel_memcheck OFF)
+if(VOSTREL_TEST_PLAIN AND NOT WIN32)
+    find_program(VALGRIND_EXECUTABLE valgrind)
+    add_feature_info("memcheck:<program>" VALGRIND_EXECUTABLE
+        "each QtTest program again under valgrind's memcheck (Debian: valgrind)")
+    if(VALGRIND_EXECUTABLE)
+        set(_vostrel_memcheck ON)
+    endif()
+endif()
+
+# What every run of this build's programs gets: the sanitizers' options, and
+# under Wine the Wine environment.
+set(_vostrel_test_environment)
+if(VOSTREL_SANITIZE)
+    list(APPEND _vostrel_test_environment
+        ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0
+        # Quoted: the sanitizers split their options at blanks.
+        "LSAN_OPTIONS=suppressions='${_vostrel_test_dir}/lsan.supp':print_suppressions=0"
+        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
+endif()
+
+# Under Wine, each run gets the build tree's own Wine prefix (made once, by
+# the wine fixture, before any test uses it), the folders of the DLLs (Qt's,
+# the reader's, MinGW's runtime), QtTest's report on stderr rather than the
+# debugger, and no Wine chatter. Wine passes no QT_ variable to a Windows
+# program, but hands on WINE-prefixed ones without the prefix.
+set(_vostrel_wine_environment)
+set(_vostrel_wine_fixture)
+if(VOSTREL_TEST_WINE)
+    set(_vostrel_wine_prefix ${CMAKE_BINARY_DIR}/wine-prefix)
+    set(_vostrel_dll_dirs $<TARGET_FILE_DIR:Qt${QT_MAJOR_VERSION}::Core>)
+    get_target_property(_vostrel_reader_type vostrelinfo TYPE)
+    if(_vostrel_reader_type STREQUAL "SHARED_LIBRARY")
+        list(APPEND _vostrel_dll_dirs $<TARGET_FILE_DIR:vostrelinfo>)
+    endif()
+    foreach(_vostrel_dll libstdc++-6.dll libwinpthread-1.dll)
+        execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${_vostrel_dll}
+            OUTPUT_VARIABLE _vostrel_dll_path OUTPUT_STRIP_TRAILING_WHITESPACE)
+        get_filename_component(_vostrel_dll_dir "${_vostrel_dll_path}" DIRECTORY)
+        get_filename_component(_vostrel_dll_dir "${_vostrel_dll_dir}" REALPATH)
+        list(APPEND _vostrel_dll_dirs ${_vostrel_dll_dir})
+    endforeach()
+    list(REMOVE_DUPLICATES _vostrel_dll_dirs)
+    list(TRANSFORM _vostrel_dll_dirs PREPEND "Z:")
+    set(_vostrel_wine_settings WINEPREFIX=${_vostrel_wine_prefix} WINEDEBUG=-all
+        WINEDLLOVERRIDES=mscoree,mshtml= WINEQT_FORCE_STDERR_LOGGING=1)
+    # Escaped: CTest splits its environment list at plain semicolons.
+    list(JOIN _vostrel_dll_dirs "\\;" _vostrel_wine_path)
+    set(_vostrel_wine_environment ${_vostrel_wine_settings} "WINEPATH=${_vostrel_wine_path}")
+    list(APPEND _vostrel_test_environment ${_vostrel_wine_environment})
+    # For vostrel.sh's run command: the emulator, then the environment, a line each.
+    list(JOIN _vostrel_dll_dirs ";" _vostrel_wine_run_path)
+    list(JOIN _vostrel_wine_settings "\n" _vostrel_wine_run)
+    file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/wine-run.txt CONTENT
+        "${CMAKE_CROSSCOMPILING_EMULATOR}\n${_vostrel_wine_run}\nWINEPATH=${_vostrel_wine_run_path}\nWINEQT_QPA_PLATFORM=offscreen\n")
+    add_test(NAME wine:prefix COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init)
+    set_tests_properties(wine:prefix PROPERTIES
+        ENVIRONMENT "${_vostrel_test_environment}" FIXTURES_SETUP wine TIMEOUT 120)
+    # Drive A: as a second way to the root beside Z:, so that a drive letter
+    # at each end of the alphabet reaches the tests' files.
+    add_test(NAME wine:drive-a
+        COMMAND ${CMAKE_COMMAND} -E create_symlink / ${_vostrel_wine_prefix}/dosdevices/a:)
+    set_tests_properties(wine:drive-a PROPERTIES
+        DEPENDS wine:prefix FIXTURES_SETUP wine TIMEOUT 30)
+    set(_vostrel_wine_fixture FIXTURES_REQUIRED wine)
+endif()
+
+# What the script tests hand on to a project they configure: for a cross build
+# its absolute toolchain file (a relative one as CMake finds it: in the build
+# tree, else in the source tree) and the prefixes that hold its Qt ("|"
+# between them, as a -D argument cannot hold a list).
+set(_vostrel_toolchain)
+if(CMAKE_CROSSCOMPILING AND CMAKE_TOOLCHAIN_FILE)
+    set(_vostrel_toolchain ${CMAKE_TOOLCHAIN_FILE})
+    if(NOT IS_ABSOLUTE "${_vostrel_toolchain}")
+        if(EXISTS "${CMAKE_BINARY_DIR}/${_vostrel_toolchain}")
+            set(_vostrel_toolchain ${CMAKE_BINARY_DIR}/${_vostrel_toolchain})
+        else()
+            set(_vostrel_toolchain ${CMAKE_SOURCE_DIR}/${_vostrel_toolchain})
+        endif()
+    endif()
+endif()
+string(REPLACE ";" "|" _vostrel_prefix_path "${CMAKE_PREFIX_PATH}")
+
+set(VOSTREL_TEST_READY ON)
+
+# vostrel_add_program(<name> [QTTEST]): builds <name>.cpp, in the folder that
+# calls it, as a program of ours linked with the reader (and QtTest), which
+# `vostrel.sh run <name>` can start.
+function(vostrel_add_program name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "QTTEST" "" "")
+    add_executable(${name} ${name}.cpp)
+    target_link_libraries(${name} PRIVATE VostrelInfo::VostrelInfo)
+    if(arg_QTTEST)
+        set_target_properties(${name} PROPERTIES AUTOMOC ON)
+        target_link_libraries(${name} PRIVATE Qt${QT_MAJOR_VERSION}::Test)
+    endif()
+    vostrel_own_target(${name})
+    set_property(GLOBAL APPEND PROPERTY VOSTREL_PROGRAMS ${name})
+endfunction()
+
+# vostrel_add_qtest(<name> [GUI] [OLDEST_STANDARD] [LAUNCHER <command>...]):
+# builds <name>.cpp as a QtTest program, C++17 or (OLDEST_STANDARD, as an
+# application compiles it) at its Qt major's oldest, and registers it with
+# CTest, run through LAUNCHER if one is given (then the emulator of a cross
+# build), and once more under memcheck without the launcher where valgrind is.
+# A GUI program links QtWidgets and gets a display.
+function(vostrel_add_qtest name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "GUI;OLDEST_STANDARD" "" "LAUNCHER")
+    vostrel_add_program(${name} QTTEST)
+    set(standard 17)
+    if(arg_OLDEST_STANDARD)
+        set(standard ${VOSTREL_TEST_OLDEST_STANDARD})
+    endif()
+    set_target_properties(${name} PROPERTIES CXX_STANDARD ${standard} CXX_STANDARD_REQUIRED ON)
+    # QSKIP(message) leaves the macro's variadic part empty, which clang's
+    # -Wpedantic flags in C++17 (clang 14 as a GNU extension, clang 19 as a
+    # C++20 one).
+    target_compile_options(${name} PRIVATE
+        $<$<CXX_COMPILER_ID:Clang>:-Wno-gnu-zero-variadic-macro-arguments -Wno-c++20-extensions>)
+    set(environment "${_vostrel_test_environment}")
+    set(display)
+    if(arg_GUI)
+        target_link_libraries(${name} PRIVATE Qt${QT_MAJOR_VERSION}::Widgets)
+        list(APPEND environment ${_vostrel_gui_environment})
+        set(display ${_vostrel_gui_launcher})
+    endif()
+    # A target name alone runs under the emulator of a cross build.
+    if(display OR arg_LAUNCHER)
+        add_test(NAME ${name}
+            COMMAND ${display} ${arg_LAUNCHER} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}>)
+    else()
+        add_test(NAME ${name} COMMAND ${name})
+    endif()
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "${environment}" LABELS unit TIMEOUT 120 ${_vostrel_wine_fixture})
+    if(_vostrel_memcheck)
+        add_test(NAME memcheck:${name}
+            COMMAND ${display} ${VALGRIND_EXECUTABLE} --tool=memcheck --error-exitcode=99
+                    --leak-check=full --show-leak-kinds=definite --errors-for-leak-kinds=definite
+                    --num-callers=40 --suppressions=${_vostrel_test_dir}/valgrind.supp
+                    $<TARGET_FILE:${name}>)
+        set_tests_properties(memcheck:${name} PROPERTIES
+            ENVIRONMENT "${environment}" LABELS memcheck TIMEOUT 600)
+    endif()
+endfunction()
+
+# vostrel_add_script_test(<name> <script> LABEL <label> [TIMEOUT <seconds>]
+#                         [RUNS_PROGRAMS] [GUI] [COMPILER <compiler>] [ARGS <-DNAME=VALUE>...]):
+# registers `cmake -P <script>` as a test, with what any check script may take:
+# SOURCE (this project), WORK (a scratch folder of the test's own in the build
+# tree), QT (the major), CXX (COMPILER, else this build's), QMAKE (this Qt's
+# on Linux), and for a cross build TOOLCHAIN, PREFIX_PATH ("|" between the
+# prefixes) and EMULATOR; then ARGS. RUNS_PROGRAMS: it runs programs, which
+# under Wine need the Wine environment and prefix. GUI: it runs this build's
+# GUI program, which gets the test environment and a display. TIMEOUT is 300
+# unless given.
+function(vostrel_add_script_test name script)
+    cmake_parse_arguments(PARSE_ARGV 2 arg "RUNS_PROGRAMS;GUI" "LABEL;TIMEOUT;COMPILER" "ARGS")
+    if(NOT arg_LABEL)
+        message(FATAL_ERROR "vostrel_add_script_test(${name}): no LABEL")
+    endif()
+    if(NOT arg_TIMEOUT)
+        set(arg_TIMEOUT 300)
+    endif()
+    if(NOT arg_COMPILER)
+        set(arg_COMPILER ${CMAKE_CXX_COMPILER})
+    endif()
+    string(REGEX REPLACE "[^A-Za-z0-9_.+-]+" "-" work "${name}")
+    set(common "-DSOURCE=${PROJECT_SOURCE_DIR}" "-DWORK=${CMAKE_CURRENT_BINARY_DIR}/${work}"
+        -DQT=${QT_MAJOR_VERSION} "-DCXX=${arg_COMPILER}" "-DQMAKE=${VOSTREL_TEST_QMAKE}")
+    if(CMAKE_CROSSCOMPILING)
+        list(APPEND common "-DTOOLCHAIN=${_vostrel_toolchain}" "-DPREFIX_PATH=${_vostrel_prefix_path}"
+            "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}")
+    endif()
+    set(launcher)
+    set(environment)
+    set(fixture)
+    if(arg_GUI)
+        set(launcher ${_vostrel_gui_launcher})
+        set(environment ${_vostrel_test_environment} ${_vostrel_gui_environment})
+        set(fixture ${_vostrel_wine_fixture})
+    elseif(arg_RUNS_PROGRAMS)
+        set(environment ${_vostrel_wine_environment})
+        set(fixture ${_vostrel_wine_fixture})
+    endif()
+    add_test(NAME ${name}
+        COMMAND ${launcher} ${CMAKE_COMMAND} ${common} ${arg_ARGS} -P ${script})
+    set_tests_properties(${name} PROPERTIES LABELS ${arg_LABEL} TIMEOUT ${arg_TIMEOUT} ${fixture})
+    if(environment)
+        set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
+    endif()
+endfunction()
