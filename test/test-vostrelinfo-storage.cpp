@@ -552,15 +552,16 @@ void TestVostrelInfoStorage::followsFileThatChanges()
 
 #ifdef Q_OS_WIN
     // A Windows program cannot mount it: the test run does, and names the folder.
-    const QString mountpoint = QString::fromLocal8Bit(qgetenv("VOSTREL_FUSE_FIXTURE"));
+    const QString mountpoint = QString::fromLocal8Bit(qgetenv("VOSTREL_FUSE_MOUNT"));
     if (mountpoint.isEmpty())
-        QSKIP("the test run mounted no FUSE fixture (VOSTREL_FUSE_FIXTURE)");
+        QSKIP("the test run mounted no FUSE fixture (VOSTREL_FUSE_MOUNT)");
 #else
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     FuseMount fuse;
     QString why;
-    if (!fuse.mount("/usr/bin/python3", {VOSTREL_FUSE_FIXTURE, dir.path()}, dir.path(), &why))
+    if (!fuse.mount("/usr/bin/python3", {VOSTREL_FUSE_FIXTURE_SCRIPT, dir.path()}, dir.path(),
+                    &why))
         QSKIP(qPrintable(why));
     const QString mountpoint = dir.path();
 #endif
