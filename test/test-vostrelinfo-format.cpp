@@ -119,22 +119,28 @@ void TestVostrelInfoFormat::readsFields_data()
         << QStringList {"target=b", "ram=16"};
     QTest::newRow("keys are case-sensitive")
         << QByteArray("version: 3.1\nMEMORY: 8\ntarget: a\n") << QStringList();
-    // A key that ends exactly where the line's text ends: on a last line
-    // without a line feed, or before a NUL.
-    QTest::newRow("a key with nothing after it closes the file")
-        << QByteArray("Version:") << QStringList {"version=", "revision=", "release="};
-    QTest::newRow("a key with nothing after it before a NUL")
-        << bytes("Version:\0r1-2\n") << QStringList {"version=", "revision=", "release="};
-    QTest::newRow("a key repeated right after itself closes the file")
-        << QByteArray("Version:Version:") << QStringList {"version=", "revision=", "release="};
-    QTest::newRow("a key repeated right after itself before a NUL")
-        << bytes("Version:Version:\0x\n") << QStringList {"version=", "revision=", "release="};
-    QTest::newRow("a key repeated after the value closes the file")
-        << QByteArray("Version: r1-2 Version:")
-        << QStringList {"version=r1-2", "revision=1", "release="};
-    QTest::newRow("a key repeated after the value before a NUL")
-        << bytes("Version: r1-2 Version:\0x\n")
-        << QStringList {"version=r1-2", "revision=1", "release="};
+    {
+        // A key that ends exactly where the line's text ends: on a last line
+        // without a line feed, and before a NUL.
+        const struct
+        {
+            const char *what;
+            const char *text;
+            const char *version;
+            const char *revision;
+        } keyAtEnd[] = {
+            {"a key with nothing after it", "Version:", "", ""},
+            {"a key repeated right after itself", "Version:Version:", "", ""},
+            {"a key repeated after the value", "Version: r1-2 Version:", "r1-2", "1"},
+        };
+        for (const auto &row : keyAtEnd) {
+            const QStringList expected {QString("version=") + row.version,
+                                        QString("revision=") + row.revision, "release="};
+            compat::addRow("%s closes the file", row.what) << QByteArray(row.text) << expected;
+            compat::addRow("%s before a NUL", row.what)
+                << QByteArray(row.text) + bytes("\0x\n") << expected;
+        }
+    }
 
     // Memory values.
     QTest::newRow("memory: a word is 0") << QByteArray("Memory: lots\n") << QStringList();
