@@ -145,10 +145,11 @@ if(VOSTREL_TEST_WINE)
     list(TRANSFORM _vostrel_dll_dirs PREPEND "Z:")
     set(_vostrel_wine_settings WINEPREFIX=${_vostrel_wine_prefix} WINEDEBUG=-all
         WINEDLLOVERRIDES=mscoree,mshtml= WINEQT_FORCE_STDERR_LOGGING=1)
-    # Escaped: CTest splits its environment list at plain semicolons.
+    # Escaped: CTest splits its environment list at plain semicolons. A list
+    # that holds it is passed on quoted: unquoted, CMake would unescape them.
     list(JOIN _vostrel_dll_dirs "\\;" _vostrel_wine_path)
     set(_vostrel_wine_environment ${_vostrel_wine_settings} "WINEPATH=${_vostrel_wine_path}")
-    list(APPEND _vostrel_test_environment ${_vostrel_wine_environment})
+    list(APPEND _vostrel_test_environment "${_vostrel_wine_environment}")
     # For vostrel.sh's run command: the emulator, then the environment, a line each.
     list(JOIN _vostrel_dll_dirs ";" _vostrel_wine_run_path)
     list(JOIN _vostrel_wine_settings "\n" _vostrel_wine_run)
@@ -279,10 +280,11 @@ function(vostrel_add_script_test name script)
     set(fixture)
     if(arg_GUI)
         set(launcher ${_vostrel_gui_launcher})
-        set(environment ${_vostrel_test_environment} ${_vostrel_gui_environment})
+        set(environment "${_vostrel_test_environment}")
+        list(APPEND environment ${_vostrel_gui_environment})
         set(fixture ${_vostrel_wine_fixture})
     elseif(arg_RUNS_PROGRAMS)
-        set(environment ${_vostrel_wine_environment})
+        set(environment "${_vostrel_wine_environment}")
         set(fixture ${_vostrel_wine_fixture})
     endif()
     add_test(NAME ${name}
