@@ -114,14 +114,7 @@ if [[ $major == 6 ]]; then
 fi
 # Qt 6 needs the POSIX thread model (std::thread, std::mutex); Qt 5's qmake
 # uses the unsuffixed compiler names, which must be the POSIX one too.
-# Read whole first: grep -q would stop reading at the line, and the compiler,
-# still writing, die of SIGPIPE, which pipefail takes for a failure.
-if [[ $(x86_64-w64-mingw32-g++ -v 2>&1) != *'Thread model: posix'* ]]; then
-    echo "build-qt-windows.sh: x86_64-w64-mingw32-g++ is not the POSIX-thread compiler; as root:" >&2
-    echo "  update-alternatives --set x86_64-w64-mingw32-g++ /usr/bin/x86_64-w64-mingw32-g++-posix" >&2
-    echo "  update-alternatives --set x86_64-w64-mingw32-gcc /usr/bin/x86_64-w64-mingw32-gcc-posix" >&2
-    exit 1
-fi
+need_posix_mingw build-qt-windows.sh
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/build-qt-windows.XXXXXX")
 staging="$prefix.staging"

@@ -2,27 +2,39 @@
 # SPDX-FileCopyrightText: 2026 The VostrelInfo authors
 # SPDX-License-Identifier: MIT
 
-# Builds Qt 4.8.7 for this project on Debian 12: QtCore, QtGui (X11) and
-# QtTest, with qmake, moc, uic and rcc; shared, release, every optional module
-# off.
+# Builds Qt 4.8.7 for this project on Debian 12: QtCore, QtGui and QtTest,
+# with qmake, moc, uic and rcc; shared, release, every optional module off.
+# For Linux QtGui is X11's; with --windows it is cross-built for 64-bit
+# Windows with MinGW-w64 (the POSIX thread model, as Qt 5 and 6 for Windows
+# are), its host tools for this machine.
 #
-#   tools/build-qt4.sh ARCHIVE     build it (or find it built), print its qmake
-#   tools/build-qt4.sh --qmake     print the qmake of the built Qt, or fail
+#   tools/build-qt4.sh [--windows] ARCHIVE     build it (or find it built), print its qmake
+#   tools/build-qt4.sh [--windows] --qmake     print the qmake of the built Qt, or fail
 #
 # ARCHIVE is qt-everywhere-opensource-src-4.8.7.tar.xz (or .tar.gz), the
 # official one or a trimmed copy. The patches in tools/qt4/ are applied in
-# order; each says what it mends. Qt is installed into VOSTREL_QT4_PREFIX
-# (default /var/cache/vostrel/qt-4.8.7), which is either complete or absent:
-# it is staged beside and moved into place only once everything is installed.
-# A prefix built from other patches is built again. VOSTREL_QT4_JOBS sets the
-# parallel jobs (default: the cores). Missing Debian packages are installed
-# when run as root; otherwise the script names the command to run.
+# order, then for Windows those in tools/qt4/windows/; each says what it
+# mends. Qt is installed into VOSTREL_QT4_PREFIX (default
+# /var/cache/vostrel/qt-4.8.7), or for Windows VOSTREL_QT4_WINDOWS_PREFIX
+# (default /var/cache/vostrel/qt-4.8.7-mingw-w64), which is either complete or
+# absent: it is staged beside and moved into place only once everything is
+# installed. A prefix built from other patches is built again.
+# VOSTREL_QT4_JOBS sets the parallel jobs (default: the cores). Missing Debian
+# packages are installed when run as root; otherwise the script names the
+# command to run.
 set -euo pipefail
 
 here=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
 source "$here/debian-packages.sh"
+windows=0
+if [[ ${1-} == --windows ]]; then
+    windows=1
+    shift
+fi
 prefix=${VOSTREL_QT4_PREFIX:-/var/cache/vostrel/qt-4.8.7}
 patches=("$here"/qt4/*.patch)
+# The mkspec patch that only the build itself takes.
+build_only_patch=$here/qt4/0003-linux-g++-gnu++98-while-building.patch
 # Only what QtCore, QtGui and QtTest need; the image formats Qt keeps in
 # plugins and everything that brings in a library of its own are off.
 configure_options=(-opensource -confirm-license -release -shared -fast -platform linux-g++
@@ -33,6 +45,21 @@ configure_options=(-opensource -confirm-license -release -shared -fast -platform
     -no-libtiff -no-libmng -no-libjpeg -no-gif -system-zlib -system-libpng -no-accessibility
     -no-sm -no-xinerama -no-xinput -no-xvideo -no-xsync -no-xkb -no-separate-debug-info -no-pch)
 modules=(src/corelib src/gui src/testlib src/tools/moc src/tools/uic src/tools/rcc)
+if ((windows)); then
+    prefix=${VOSTREL_QT4_WINDOWS_PREFIX:-/var/cache/vostrel/qt-4.8.7-mingw-w64}
+    patches+=("$here"/qt4/windows/*.patch)
+    build_only_patch=$here/qt4/windows/0001-win32-g++-gnu++98-while-building.patch
+    # As for Linux, without X11; the MinGW sysroot has no zlib or libpng, so
+    # Qt's bundled copies. Qt 4's win32-g++ mkspec calls the unsuffixed
+    # compiler names, which must be the POSIX-thread ones.
+    configure_options=(-opensource -confirm-license -release -shared -fast -platform linux-g++
+        -xplatform win32-g++ -device-option CROSS_COMPILE=x86_64-w64-mingw32-
+        -nomake examples -nomake demos -nomake docs -nomake translations -nomake tools -no-webkit
+        -no-phonon -no-phonon-backend -no-qt3support -no-xmlpatterns -no-multimedia
+        -no-audio-backend -no-script -no-scripttools -no-declarative -no-svg -no-javascript-jit
+        -no-opengl -no-openvg -no-openssl -no-dbus -no-sql-sqlite -no-cups -no-libtiff -no-libmng
+        -no-libjpeg -no-gif -qt-zlib -qt-libpng -no-accessibility -no-pch)
+fi
 # What the prefix was built from: other patches or options make a new build.
 stamp=$({
     cat "${patches[@]}"
@@ -62,15 +89,23 @@ fi
 
 parent=$(dirname "$prefix")
 mkdir -p "$parent" 2>/dev/null || true
+prefix_variable=VOSTREL_QT4_PREFIX
+((windows == 0)) || prefix_variable=VOSTREL_QT4_WINDOWS_PREFIX
 [[ -w $parent ]] || {
-    echo "build-qt4.sh: cannot write $parent; run as root, or set VOSTREL_QT4_PREFIX" >&2
+    echo "build-qt4.sh: cannot write $parent; run as root, or set $prefix_variable" >&2
     echo "to a folder of yours (vostrel.sh finds Qt there through the same variable)." >&2
     exit 1
 }
 
-# The X11 client libraries QtGui draws with, and what QtCore and QtGui link.
-need_debian_packages build-qt4.sh make g++ perl xz-utils patch libx11-dev libxext-dev \
-    libxrender-dev libfontconfig1-dev libfreetype-dev zlib1g-dev libpng-dev libglib2.0-dev
+if ((windows)); then
+    # g++ builds qmake and the host tools.
+    need_debian_packages build-qt4.sh make g++ perl xz-utils patch g++-mingw-w64-x86-64-posix
+    need_posix_mingw build-qt4.sh
+else
+    # The X11 client libraries QtGui draws with, and what QtCore and QtGui link.
+    need_debian_packages build-qt4.sh make g++ perl xz-utils patch libx11-dev libxext-dev \
+        libxrender-dev libfontconfig1-dev libfreetype-dev zlib1g-dev libpng-dev libglib2.0-dev
+fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/build-qt4.XXXXXX")
 staging="$prefix.staging"
@@ -98,11 +133,15 @@ for dir in "${modules[@]}"; do
     make -C "$dir" install INSTALL_ROOT="$staging"
 done
 make install_qmake install_mkspecs INSTALL_ROOT="$staging"
+if ((windows)); then
+    # Where Windows programs find Qt's DLLs, as Qt's own build lays them out.
+    cp "$staging$prefix"/lib/*.dll "$staging$prefix/bin/"
+fi
 # The mkspec built Qt as gnu++98; projects that use Qt choose their own standard.
-patch -d "$staging$prefix/mkspecs" -p2 -R --batch --quiet <"$here/qt4/0003-linux-g++-gnu++98-while-building.patch"
+patch -d "$staging$prefix/mkspecs" -p2 -R --batch --quiet <"$build_only_patch"
 echo "$stamp" >"$staging$prefix/vostrel-build"
 
 rm -rf "$prefix"
 mv "$staging$prefix" "$prefix"
-echo "build-qt4.sh: Qt 4.8.7 is in $prefix"
+echo "build-qt4.sh: Qt 4.8.7$( ((windows == 0)) || echo " for Windows") is in $prefix"
 echo "$prefix/bin/qmake"
