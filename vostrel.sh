@@ -107,14 +107,14 @@ if [[ -n $toolchain ]] && grep -qs 'CMAKE_SYSTEM_NAME Windows' "$toolchain"; the
     windows=1
     toolchain=$(readlink -f "$toolchain")
     cmake_args+=("-DCMAKE_TOOLCHAIN_FILE=$toolchain")
-    [[ $qt == 5 || $qt == 6 ]] || {
-        echo "vostrel.sh: Windows builds are on Qt 5 or 6, not '$qt'" >&2
+    [[ $qt == 4 || $qt == 5 || $qt == 6 ]] || {
+        echo "vostrel.sh: Windows builds are on Qt 4, 5 or 6, not '$qt'" >&2
         exit 2
     }
     # The Linux side of the storage test mounts the FUSE fixture for it.
     packages=(cmake make g++-mingw-w64-x86-64-posix wine64 fuse3 python3-fusepy)
     # Qt 6 for Windows runs this machine's moc, rcc and uic.
-    [[ $qt == 5 ]] || packages+=(qt6-base-dev)
+    [[ $qt != 6 ]] || packages+=(qt6-base-dev)
 fi
 # The API reference (BUILD_QCH) on Qt 5 and 6 is made with Doxygen, ECMAddQch
 # and Qt's help generator, and linked into Qt's help where Qt's tag files are
@@ -151,9 +151,33 @@ fi
 
 [[ ${VOSTREL_DRY_RUN-} == 1 ]] || need_debian_packages vostrel.sh "${packages[@]}"
 
+# Qt 4 for Windows: the qmake given, else the one tools/build-qt4.sh
+# --windows built, which is built now where the archive is known
+# (VOSTREL_QT4_ARCHIVE) and the cache can be written; its prefix holds the
+# libraries that the toolchain file's find calls may search.
+if ((windows)) && [[ $qt == 4 && -z ${options[QT_QMAKE_EXECUTABLE]-} ]]; then
+    build_qt=$source_dir/tools/build-qt4.sh
+    if ! qmake4=$("$build_qt" --windows --qmake); then
+        if [[ -n ${VOSTREL_QT4_ARCHIVE-} && ($(id -u) -eq 0 || -n ${VOSTREL_QT4_WINDOWS_PREFIX-}) ]]; then
+            echo "vostrel.sh: no Qt 4 for Windows yet; building it (on 2 cores, about 30 minutes)"
+            if [[ ${VOSTREL_DRY_RUN-} == 1 ]]; then
+                printf 'would run: %q --windows %q\n' "$build_qt" "$VOSTREL_QT4_ARCHIVE"
+                exit 0
+            fi
+            qmake4=$("$build_qt" --windows "$VOSTREL_QT4_ARCHIVE" | tail -n 1)
+        else
+            echo "vostrel.sh: no Qt 4.8 for Windows here. Build one from Qt 4.8.7's source archive:" >&2
+            echo "  $build_qt --windows qt-everywhere-opensource-src-4.8.7.tar.xz" >&2
+            echo "(as root, or with VOSTREL_QT4_WINDOWS_PREFIX set to a folder of yours), or set" >&2
+            echo "VOSTREL_QT4_ARCHIVE to the archive and run this again." >&2
+            exit 1
+        fi
+    fi
+    cmake_args+=("-DQT_QMAKE_EXECUTABLE=$qmake4")
+    [[ -n ${options[CMAKE_PREFIX_PATH]-} ]] || cmake_args+=("-DCMAKE_PREFIX_PATH=$(dirname "$(dirname "$qmake4")")")
 # Qt 4: the qmake given, else a Qt 4 qmake on PATH (FindQt4 looks there),
 # else the one tools/build-qt4.sh built.
-if [[ $qt == 4 && -z ${options[QT_QMAKE_EXECUTABLE]-} ]] &&
+elif [[ $qt == 4 && -z ${options[QT_QMAKE_EXECUTABLE]-} ]] &&
     [[ $(qmake -query QT_VERSION 2>/dev/null) != 4.8.* ]]; then
     if qmake4=$("$source_dir/tools/build-qt4.sh" --qmake); then
         cmake_args+=("-DQT_QMAKE_EXECUTABLE=$qmake4")
@@ -167,7 +191,7 @@ fi
 
 # Windows: the Qt for Windows given in CMAKE_PREFIX_PATH, else the one
 # tools/build-qt-windows.sh built, else it is built now where that can be.
-if ((windows)) && [[ -z ${options[CMAKE_PREFIX_PATH]-} ]]; then
+if ((windows)) && [[ $qt != 4 && -z ${options[CMAKE_PREFIX_PATH]-} ]]; then
     build_qt=$source_dir/tools/build-qt-windows.sh
     prefix_variable=VOSTREL_QT${qt}_WINDOWS_PREFIX
     if ! qt_prefix=$("$build_qt" --prefix "$qt"); then
@@ -218,7 +242,13 @@ run)
     fi
     act cmake --build "$build" --parallel "$jobs" --target "$program"
     if ((windows)); then
-        # Under Wine, with what the test runs get: the emulator, then the environment.
+        # The build tree's Wine prefix, made as the tests have it (Qt 4 needs
+        # its null display), then the program under Wine with what the test
+        # runs get: the emulator, then the environment.
+        if ! act ctest --test-dir "$build" -R '^wine:' --output-on-failure >"$build/wine-setup.log" 2>&1; then
+            cat "$build/wine-setup.log" >&2
+            exit 1
+        fi
         mapfile -t wine <"$build/wine-run.txt"
         act exec env "${wine[@]:1}" "${wine[0]}" "$program_file" "$@"
     fi

@@ -25,6 +25,9 @@
 
 #include <cstdlib>
 #include <utime.h>
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
 #endif
 
 #if QT_VERSION < QT_VERSION_CHECK(5, 0, 0)
@@ -55,25 +58,50 @@
         QVERIFY(expr);                                                                             \
     } while (false)
 
-// A fresh folder beneath the system's temporary one, removed with its
-// content when the object goes.
+// A fresh folder beneath the system's temporary one, or named after a
+// template whose "XXXXXX" a unique text replaces, removed with its content
+// when the object goes.
 class QTemporaryDir
 {
 public:
-    QTemporaryDir()
+    explicit QTemporaryDir(const QString &templatePath
+                           = QDir::tempPath() + QLatin1String("/test-XXXXXX"))
     {
-        QByteArray pattern = QFile::encodeName(QDir::tempPath() + QLatin1String("/test-XXXXXX"));
-        if (::mkdtemp(pattern.data()))
-            m_path = QFile::decodeName(pattern);
+        const QString pattern = templatePath.endsWith(QLatin1String("XXXXXX"))
+            ? templatePath
+            : templatePath + QLatin1String("XXXXXX");
+#ifdef Q_OS_WIN
+        // No mkdtemp(): a folder that mkdir() makes did not exist before.
+        const QString stem = pattern.left(pattern.size() - 6);
+        for (int attempt = 0; attempt < 1000 && m_path.isEmpty(); ++attempt) {
+            const QString candidate = stem + QString::number(qrand() % 1000000, 36)
+                + QString::number(QCoreApplication::applicationPid() % 1000, 36);
+            if (QDir().mkdir(candidate))
+                m_path = candidate;
+        }
+#else
+        QByteArray name = QFile::encodeName(pattern);
+        if (::mkdtemp(name.data()))
+            m_path = QFile::decodeName(name);
+#endif
     }
     ~QTemporaryDir()
     {
         if (!m_path.isEmpty())
             removeAll(m_path);
     }
-    bool isValid() const { return !m_path.isEmpty(); }
-    QString path() const { return m_path; }
-    QString filePath(const QString &name) const { return m_path + QLatin1Char('/') + name; }
+    bool isValid() const
+    {
+        return !m_path.isEmpty();
+    }
+    QString path() const
+    {
+        return m_path;
+    }
+    QString filePath(const QString &name) const
+    {
+        return m_path + QLatin1Char('/') + name;
+    }
 
 private:
     Q_DISABLE_COPY(QTemporaryDir)
@@ -167,6 +195,9 @@ inline qint64 processId(const QProcess &process)
 {
 #if QT_VERSION >= QT_VERSION_CHECK(5, 3, 0)
     return process.processId();
+#elif defined(Q_OS_WIN)
+    // Qt 4's process handle on Windows is the PROCESS_INFORMATION.
+    return process.pid() ? qint64(process.pid()->dwProcessId) : 0;
 #else
     return process.pid();
 #endif
@@ -189,7 +220,8 @@ inline bool setModificationTime(const QString &path, qint64 secs)
     return file.open(QIODevice::ReadWrite)
         && file.setFileTime(QDateTime::fromSecsSinceEpoch(secs), QFileDevice::FileModificationTime);
 #else
-    const struct utimbuf times = {time_t(secs), time_t(secs)};
+    // Not const: MinGW-w64's utime() takes a pointer to non-const.
+    struct utimbuf times = {time_t(secs), time_t(secs)};
     return ::utime(QFile::encodeName(path).constData(), &times) == 0;
 #endif
 }

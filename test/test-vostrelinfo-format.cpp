@@ -369,6 +369,11 @@ void TestVostrelInfoFormat::joinsPathAsGiven()
     if (fname.contains(".."))
         QSKIP("Windows resolves \"..\" by the path's text: a missing folder before it is not "
               "looked at");
+#if QT_VERSION < QT_VERSION_CHECK(5, 0, 0)
+    if (fname.startsWith("\\\\?\\"))
+        QSKIP("Qt 4's file engine takes no extended-length path: QFileInfo and QFile find "
+              "nothing at one");
+#endif
     const QString drive = dir.path().left(2);
     const QString beneath = dir.path().mid(3);
     mountpoint.replace('%', drive).replace('~', beneath);

@@ -23,7 +23,9 @@
 #                           code again, counts its calls or builds it anew runs
 #                           in the plain builds
 #   VOSTREL_TEST_WINE       ON when the programs are Windows ones, run under Wine
-#   VOSTREL_TEST_QMAKE      the qmake of this Qt on Linux, or empty
+#   VOSTREL_TEST_QMAKE      the qmake of this Qt: Qt 4's (for Windows, its
+#                           host qmake) and Debian's Qt 5 or 6; empty for a
+#                           Windows Qt 5 or 6, which has none that runs here
 #
 # What is missing is said once, in the feature summary at the end of configure.
 include_guard(GLOBAL)
@@ -83,11 +85,11 @@ endif()
 
 # The qmake of this Qt: Qt 4's is how it was found (and what the tests that
 # configure projects of their own need to find it); Debian keeps Qt 5's and
-# Qt 6's beside each other. A Windows Qt has none that runs here.
+# Qt 6's beside each other.
 set(VOSTREL_TEST_QMAKE)
-if(WIN32)
-elseif(QT_MAJOR_VERSION EQUAL 4)
+if(QT_MAJOR_VERSION EQUAL 4)
     set(VOSTREL_TEST_QMAKE ${QT_QMAKE_EXECUTABLE})
+elseif(WIN32)
 elseif(QT_MAJOR_VERSION EQUAL 5)
     find_program(VOSTREL_QMAKE_EXECUTABLE NAMES qmake-qt5 qmake HINTS /usr/lib/qt5/bin NO_DEFAULT_PATH)
     set(VOSTREL_TEST_QMAKE ${VOSTREL_QMAKE_EXECUTABLE})
@@ -129,7 +131,12 @@ set(_vostrel_wine_environment)
 set(_vostrel_wine_fixture)
 if(VOSTREL_TEST_WINE)
     set(_vostrel_wine_prefix ${CMAKE_BINARY_DIR}/wine-prefix)
-    set(_vostrel_dll_dirs $<TARGET_FILE_DIR:Qt${QT_MAJOR_VERSION}::Core>)
+    # Qt 4 keeps its DLLs in its bin folder, beside its import libraries' lib.
+    if(QT_MAJOR_VERSION EQUAL 4)
+        set(_vostrel_dll_dirs ${QT_BINARY_DIR})
+    else()
+        set(_vostrel_dll_dirs $<TARGET_FILE_DIR:Qt${QT_MAJOR_VERSION}::Core>)
+    endif()
     get_target_property(_vostrel_reader_type vostrelinfo TYPE)
     if(_vostrel_reader_type STREQUAL "SHARED_LIBRARY")
         list(APPEND _vostrel_dll_dirs $<TARGET_FILE_DIR:vostrelinfo>)
@@ -164,6 +171,14 @@ if(VOSTREL_TEST_WINE)
         COMMAND ${CMAKE_COMMAND} -E create_symlink / ${_vostrel_wine_prefix}/dosdevices/a:)
     set_tests_properties(wine:drive-a PROPERTIES
         DEPENDS wine:prefix FIXTURES_SETUP wine TIMEOUT 30)
+    # Wine's null display driver: the programs need no X server. Without a
+    # display Qt 4's event dispatcher gets no window, and whatever waits on
+    # the event loop hangs.
+    add_test(NAME wine:display
+        COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} reg add "HKCU\\Software\\Wine\\Drivers" /v Graphics
+                /d null /f)
+    set_tests_properties(wine:display PROPERTIES
+        ENVIRONMENT "${_vostrel_test_environment}" DEPENDS wine:prefix FIXTURES_SETUP wine TIMEOUT 60)
     set(_vostrel_wine_fixture FIXTURES_REQUIRED wine)
 endif()
 
