@@ -111,8 +111,10 @@ if [[ -n $toolchain ]] && grep -qs 'CMAKE_SYSTEM_NAME Windows' "$toolchain"; the
         echo "vostrel.sh: Windows builds are on Qt 4, 5 or 6, not '$qt'" >&2
         exit 2
     }
-    # The Linux side of the storage test mounts the FUSE fixture for it.
-    packages=(cmake make g++-mingw-w64-x86-64-posix wine64 fuse3 python3-fusepy)
+    # The Linux side of the storage test mounts the FUSE fixture and a FAT
+    # medium for it.
+    packages=(cmake make g++-mingw-w64-x86-64-posix wine64 fuse3 python3-fusepy fusefat dosfstools
+        mtools)
     # Qt 6 for Windows runs this machine's moc, rcc and uic.
     [[ $qt != 6 ]] || packages+=(qt6-base-dev)
 fi

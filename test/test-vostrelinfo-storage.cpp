@@ -157,6 +157,25 @@ private:
     QString m_mountpoint;
 };
 
+// Where the files of fuse-fixture.py are: mounted here on `dir`, or on
+// Windows, whose programs cannot mount it, by the test run, which names the
+// folder. Empty, with `why` saying so, where it is not mounted.
+QString fixtureMount(FuseMount &fuse, const QTemporaryDir &dir, QString *why)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(fuse);
+    Q_UNUSED(dir);
+    const QString mountpoint = QString::fromLocal8Bit(qgetenv("VOSTREL_FUSE_MOUNT"));
+    if (mountpoint.isEmpty())
+        *why = QStringLiteral("the test run mounted no FUSE fixture (VOSTREL_FUSE_MOUNT)");
+    return mountpoint;
+#else
+    if (!fuse.mount("/usr/bin/python3", {VOSTREL_FUSE_FIXTURE_SCRIPT, dir.path()}, dir.path(), why))
+        return QString();
+    return dir.path();
+#endif
+}
+
 #ifndef VOSTREL_HAVE_LIBFIU
 #ifdef Q_OS_UNIX
 const char noLibfiu[] = "built without libfiu (libfiu-dev)";
@@ -221,6 +240,8 @@ private slots:
     void refusesFifoSwappedInBeforeOpen();
     void followsFileThatChanges_data();
     void followsFileThatChanges();
+    void failsOnStorageFault_data();
+    void failsOnStorageFault();
     void readsFatMedium();
 };
 
@@ -550,21 +571,13 @@ void TestVostrelInfoStorage::followsFileThatChanges()
     QFETCH(bool, success);
     QFETCH(QStringList, expected);
 
-#ifdef Q_OS_WIN
-    // A Windows program cannot mount it: the test run does, and names the folder.
-    const QString mountpoint = QString::fromLocal8Bit(qgetenv("VOSTREL_FUSE_MOUNT"));
-    if (mountpoint.isEmpty())
-        QSKIP("the test run mounted no FUSE fixture (VOSTREL_FUSE_MOUNT)");
-#else
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     FuseMount fuse;
     QString why;
-    if (!fuse.mount("/usr/bin/python3", {VOSTREL_FUSE_FIXTURE_SCRIPT, dir.path()}, dir.path(),
-                    &why))
+    const QString mountpoint = fixtureMount(fuse, dir, &why);
+    if (mountpoint.isEmpty())
         QSKIP(qPrintable(why));
-    const QString mountpoint = dir.path();
-#endif
 
     const Outcome outcome = readBounded(mountpoint, fname);
     QVERIFY2(outcome.finished, "the reader did not finish");
@@ -572,8 +585,45 @@ void TestVostrelInfoStorage::followsFileThatChanges()
     QCOMPARE(outcome.fields, expected);
 }
 
+void TestVostrelInfoStorage::failsOnStorageFault_data()
+{
+    // Files of fuse-fixture.py, read through the system's own calls: on
+    // Windows, CreateFileW() and ReadFile().
+    QTest::addColumn<QString>("fname");
+
+    QTest::newRow("the open refused (EACCES)") << "refused";
+    QTest::newRow("the first read failing (EIO)") << "fails-first-read";
+    QTest::newRow("a read failing after 16 KiB of lines were read (EIO)") << "fails-later-read";
+}
+
+void TestVostrelInfoStorage::failsOnStorageFault()
+{
+    QFETCH(QString, fname);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    FuseMount fuse;
+    QString why;
+    const QString mountpoint = fixtureMount(fuse, dir, &why);
+    if (mountpoint.isEmpty())
+        QSKIP(qPrintable(why));
+
+    const Outcome outcome = readBounded(mountpoint, fname);
+    QVERIFY2(outcome.finished, "the reader did not finish");
+    QVERIFY(!outcome.success);
+    QCOMPARE(outcome.fields, QStringList());
+    QCOMPARE(outcome.descriptorsLeft, 0);
+}
+
 void TestVostrelInfoStorage::readsFatMedium()
 {
+#ifdef Q_OS_WIN
+    // A Windows program can neither make nor mount one: the test run does, as
+    // below, and names the folder.
+    const QString medium = QString::fromLocal8Bit(qgetenv("VOSTREL_FAT_MOUNT"));
+    if (medium.isEmpty())
+        QSKIP("the test run mounted no FAT medium (VOSTREL_FAT_MOUNT)");
+#else
     // Looked up once, where Debian puts them (mkfs.vfat in sbin, which a
     // user's PATH may lack).
     QMap<QString, QString> tools;
@@ -597,6 +647,7 @@ void TestVostrelInfoStorage::readsFatMedium()
     QString why;
     if (!fuse.mount(tools["fusefat"], {"-f", "-o", "ro", image, medium}, medium, &why))
         QSKIP(qPrintable(why));
+#endif
 
     const Outcome outcome = readBounded(medium, "vostrel-info.txt");
     QVERIFY2(outcome.finished, "the reader did not finish");
