@@ -157,24 +157,44 @@ private:
     QString m_mountpoint;
 };
 
-// Where the files of fuse-fixture.py are: mounted here on `dir`, or on
-// Windows, whose programs cannot mount it, by the test run, which names the
-// folder. Empty, with `why` saying so, where it is not mounted.
-QString fixtureMount(FuseMount &fuse, const QTemporaryDir &dir, QString *why)
+// The files of fuse-fixture.py, mounted on a folder of their own for as long
+// as the object lives; on Windows, whose programs cannot mount them, by the
+// test run, which names the folder.
+class FixtureFiles
 {
+public:
+    FixtureFiles()
+    {
 #ifdef Q_OS_WIN
-    Q_UNUSED(fuse);
-    Q_UNUSED(dir);
-    const QString mountpoint = QString::fromLocal8Bit(qgetenv("VOSTREL_FUSE_MOUNT"));
-    if (mountpoint.isEmpty())
-        *why = QStringLiteral("the test run mounted no FUSE fixture (VOSTREL_FUSE_MOUNT)");
-    return mountpoint;
+        m_mountpoint = QString::fromLocal8Bit(qgetenv("VOSTREL_FUSE_MOUNT"));
+        if (m_mountpoint.isEmpty())
+            m_why = QStringLiteral("the test run mounted no FUSE fixture (VOSTREL_FUSE_MOUNT)");
 #else
-    if (!fuse.mount("/usr/bin/python3", {VOSTREL_FUSE_FIXTURE_SCRIPT, dir.path()}, dir.path(), why))
-        return QString();
-    return dir.path();
+        if (!m_dir.isValid())
+            m_why = QStringLiteral("no temporary folder to mount the FUSE fixture on");
+        else if (m_fuse.mount("/usr/bin/python3", {VOSTREL_FUSE_FIXTURE_SCRIPT, m_dir.path()},
+                              m_dir.path(), &m_why))
+            m_mountpoint = m_dir.path();
 #endif
-}
+    }
+
+    // Where they are, or empty where they are not mounted.
+    QString mountpoint() const
+    {
+        return m_mountpoint;
+    }
+    // Why they are not.
+    QString why() const
+    {
+        return m_why;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    FuseMount m_fuse;
+    QString m_mountpoint;
+    QString m_why;
+};
 
 #ifndef VOSTREL_HAVE_LIBFIU
 #ifdef Q_OS_UNIX
@@ -571,15 +591,11 @@ void TestVostrelInfoStorage::followsFileThatChanges()
     QFETCH(bool, success);
     QFETCH(QStringList, expected);
 
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    FuseMount fuse;
-    QString why;
-    const QString mountpoint = fixtureMount(fuse, dir, &why);
-    if (mountpoint.isEmpty())
-        QSKIP(qPrintable(why));
+    const FixtureFiles files;
+    if (files.mountpoint().isEmpty())
+        QSKIP(qPrintable(files.why()));
 
-    const Outcome outcome = readBounded(mountpoint, fname);
+    const Outcome outcome = readBounded(files.mountpoint(), fname);
     QVERIFY2(outcome.finished, "the reader did not finish");
     QCOMPARE(outcome.success, success);
     QCOMPARE(outcome.fields, expected);
@@ -600,15 +616,11 @@ void TestVostrelInfoStorage::failsOnStorageFault()
 {
     QFETCH(QString, fname);
 
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    FuseMount fuse;
-    QString why;
-    const QString mountpoint = fixtureMount(fuse, dir, &why);
-    if (mountpoint.isEmpty())
-        QSKIP(qPrintable(why));
+    const FixtureFiles files;
+    if (files.mountpoint().isEmpty())
+        QSKIP(qPrintable(files.why()));
 
-    const Outcome outcome = readBounded(mountpoint, fname);
+    const Outcome outcome = readBounded(files.mountpoint(), fname);
     QVERIFY2(outcome.finished, "the reader did not finish");
     QVERIFY(!outcome.success);
     QCOMPARE(outcome.fields, QStringList());
