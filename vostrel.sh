@@ -161,7 +161,7 @@ if ((windows)) && [[ $qt == 4 && -z ${options[QT_QMAKE_EXECUTABLE]-} ]]; then
     build_qt=$source_dir/tools/build-qt4.sh
     if ! qmake4=$("$build_qt" --windows --qmake); then
         if [[ -n ${VOSTREL_QT4_ARCHIVE-} && ($(id -u) -eq 0 || -n ${VOSTREL_QT4_WINDOWS_PREFIX-}) ]]; then
-            echo "vostrel.sh: no Qt 4 for Windows yet; building it (on 2 cores, about 30 minutes)"
+            echo "vostrel.sh: no Qt 4 for Windows yet; building it (on 4 cores, about 7 minutes)"
             if [[ ${VOSTREL_DRY_RUN-} == 1 ]]; then
                 printf 'would run: %q --windows %q\n' "$build_qt" "$VOSTREL_QT4_ARCHIVE"
                 exit 0
