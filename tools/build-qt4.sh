@@ -41,24 +41,22 @@ configure_options=(-opensource -confirm-license -release -shared -fast -platform
     -nomake examples -nomake demos -nomake docs -nomake translations -nomake tools -no-webkit
     -no-phonon -no-phonon-backend -no-qt3support -no-xmlpatterns -no-multimedia
     -no-audio-backend -no-script -no-scripttools -no-declarative -no-svg -no-javascript-jit
-    -no-opengl -no-openvg -no-openssl -no-dbus -no-sql-sqlite -no-cups -no-gtkstyle -no-nis
-    -no-libtiff -no-libmng -no-libjpeg -no-gif -system-zlib -system-libpng -no-accessibility
-    -no-sm -no-xinerama -no-xinput -no-xvideo -no-xsync -no-xkb -no-separate-debug-info -no-pch)
+    -no-opengl -no-openvg -no-openssl -no-dbus -no-sql-sqlite -no-cups -no-libtiff -no-libmng
+    -no-libjpeg -no-gif -no-accessibility -no-pch)
 modules=(src/corelib src/gui src/testlib src/tools/moc src/tools/uic src/tools/rcc)
 if ((windows)); then
     prefix=${VOSTREL_QT4_WINDOWS_PREFIX:-/var/cache/vostrel/qt-4.8.7-mingw-w64}
     patches+=("$here"/qt4/windows/*.patch)
     build_only_patch=$here/qt4/windows/0001-win32-g++-gnu++98-while-building.patch
-    # As for Linux, without X11; the MinGW sysroot has no zlib or libpng, so
-    # Qt's bundled copies. Qt 4's win32-g++ mkspec calls the unsuffixed
-    # compiler names, which must be the POSIX-thread ones.
-    configure_options=(-opensource -confirm-license -release -shared -fast -platform linux-g++
-        -xplatform win32-g++ -device-option CROSS_COMPILE=x86_64-w64-mingw32-
-        -nomake examples -nomake demos -nomake docs -nomake translations -nomake tools -no-webkit
-        -no-phonon -no-phonon-backend -no-qt3support -no-xmlpatterns -no-multimedia
-        -no-audio-backend -no-script -no-scripttools -no-declarative -no-svg -no-javascript-jit
-        -no-opengl -no-openvg -no-openssl -no-dbus -no-sql-sqlite -no-cups -no-libtiff -no-libmng
-        -no-libjpeg -no-gif -qt-zlib -qt-libpng -no-accessibility -no-pch)
+    # The MinGW sysroot has no zlib or libpng, so Qt's bundled copies. Qt 4's
+    # win32-g++ mkspec calls the unsuffixed compiler names, which must be the
+    # POSIX-thread ones.
+    configure_options+=(-xplatform win32-g++ -device-option CROSS_COMPILE=x86_64-w64-mingw32-
+        -qt-zlib -qt-libpng)
+else
+    # The system's zlib and libpng, and X11's extras off.
+    configure_options+=(-system-zlib -system-libpng -no-gtkstyle -no-nis -no-sm -no-xinerama
+        -no-xinput -no-xvideo -no-xsync -no-xkb -no-separate-debug-info)
 fi
 # What the prefix was built from: other patches or options make a new build.
 stamp=$({
