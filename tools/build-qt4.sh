@@ -75,7 +75,7 @@ fi
     sed -n 's|^#   \(tools/build-qt4\.sh .*\)|  \1|p' "${BASH_SOURCE[0]}" >&2
     exit 2
 }
-archive=$(readlink -f "$1")
+archive=$(readlink -m "$1")
 if built; then
     echo "$prefix/bin/qmake"
     exit 0
