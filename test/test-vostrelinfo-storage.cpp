@@ -5,6 +5,7 @@
 // too large or lying about their size, failing reads, files that change while
 // they are read, and a real FAT medium.
 
+#include "missing.h"
 #include "qtcompat.h"
 #include "readerfields.h"
 #include "vostrelinfo.h"
@@ -197,10 +198,17 @@ private:
 };
 
 #ifndef VOSTREL_HAVE_LIBFIU
-#ifdef Q_OS_UNIX
-const char noLibfiu[] = "built without libfiu (libfiu-dev)";
+// Why the faults cannot be injected: a build without libfiu on a machine
+// that should have had it is a machine lacking it.
+#if !defined(Q_OS_UNIX)
+#define SKIP_WITHOUT_LIBFIU()                                                                      \
+    QSKIP("libfiu injects faults into POSIX calls only, which Windows has not")
+#elif defined(VOSTREL_SANITIZER_BUILD)
+#define SKIP_WITHOUT_LIBFIU()                                                                      \
+    QSKIP("fiu-run's preloaded wrappers and the sanitizer runtime do not start together: the "     \
+          "plain builds inject the faults")
 #else
-const char noLibfiu[] = "libfiu injects faults into POSIX calls only, which Windows has not";
+#define SKIP_WITHOUT_LIBFIU() VOSTREL_SKIP_MISSING("built without libfiu (libfiu-dev, fiu-utils)")
 #endif
 #else
 // libfiu acts in the POSIX wrappers that `fiu-run -x` preloads; without them
@@ -260,6 +268,7 @@ private slots:
     void refusesFifoSwappedInBeforeOpen();
     void followsFileThatChanges_data();
     void followsFileThatChanges();
+    void stopsInEndlessLine();
     void failsOnStorageFault_data();
     void failsOnStorageFault();
     void readsFatMedium();
@@ -397,7 +406,8 @@ void TestVostrelInfoStorage::readsKernelFileToItsEnd()
     child.setEnvironment(environment);
     child.start("/bin/sleep", {"60"});
     if (!child.waitForStarted())
-        QSKIP("/bin/sleep does not start with this environment");
+        VOSTREL_SKIP_MISSING("/bin/sleep does not start with this environment (a stack limit "
+                             "too small for it: ulimit -s)");
     const QString mountpoint = QStringLiteral("/proc/%1").arg(compat::processId(child));
     // Until the child has run exec(), its environ is a copy of ours, and
     // until exec() has set it up, it is empty.
@@ -444,7 +454,7 @@ void TestVostrelInfoStorage::handlesInjectedFault_data()
 void TestVostrelInfoStorage::handlesInjectedFault()
 {
 #ifndef VOSTREL_HAVE_LIBFIU
-    QSKIP(noLibfiu);
+    SKIP_WITHOUT_LIBFIU();
 #else
     QFETCH(QString, point);
     QFETCH(int, call);
@@ -461,7 +471,7 @@ void TestVostrelInfoStorage::handlesInjectedFault()
     QVERIFY(writeFile(dir.filePath("vostrel-info.txt"), content));
 
     if (!underFiuRun())
-        QSKIP("not run under 'fiu-run -x': no I/O fault can reach the reader");
+        VOSTREL_SKIP_MISSING("not run under 'fiu-run -x': no I/O fault can reach the reader");
     const QByteArray name = point.toLatin1();
     failCall(name.constData(), call, error);
     // Its own command line holds no key: read, it gives no field.
@@ -499,10 +509,10 @@ void TestVostrelInfoStorage::readsAsDescriptorZero()
     QVERIFY(writeFile(dir.filePath("vostrel-info.txt"), "Target: a\n"));
     if (interrupted) {
 #ifndef VOSTREL_HAVE_LIBFIU
-        QSKIP(noLibfiu);
+        SKIP_WITHOUT_LIBFIU();
 #else
         if (!underFiuRun())
-            QSKIP("not run under 'fiu-run -x': no open can be interrupted");
+            VOSTREL_SKIP_MISSING("not run under 'fiu-run -x': no open can be interrupted");
         failCall("posix/io/oc/open", 1, EINTR);
 #endif
     }
@@ -538,7 +548,7 @@ void TestVostrelInfoStorage::readsAsDescriptorZero()
 void TestVostrelInfoStorage::refusesFifoSwappedInBeforeOpen()
 {
 #ifndef VOSTREL_HAVE_LIBFIU
-    QSKIP(noLibfiu);
+    SKIP_WITHOUT_LIBFIU();
 #else
     // The storage holds a build-info file when the reader looks at the path;
     // by the time it opens the path, a FIFO without a writer stands there.
@@ -551,7 +561,8 @@ void TestVostrelInfoStorage::refusesFifoSwappedInBeforeOpen()
 
     // The swap happens inside the open() wrapper that fiu-run preloads.
     if (!underFiuRun())
-        QSKIP("not run under 'fiu-run -x': nothing can act between the look and the open");
+        VOSTREL_SKIP_MISSING(
+            "not run under 'fiu-run -x': nothing can act between the look and the open");
     fiu_init(0);
     swapTo = path.constData();
     swapFrom = fifo.constData();
@@ -583,6 +594,9 @@ void TestVostrelInfoStorage::followsFileThatChanges_data()
     QTest::newRow("a line added at every read, without end")
         << "appending" << false << QStringList();
     QTest::newRow("shrunk in the middle of a line") << "shrinks" << false << QStringList();
+    // What reading delivers would pass: only the size it reports is too large.
+    QTest::newRow("reporting 2 MiB, delivering 31 bytes")
+        << "reports-2-mib" << false << QStringList();
 }
 
 void TestVostrelInfoStorage::followsFileThatChanges()
@@ -593,12 +607,35 @@ void TestVostrelInfoStorage::followsFileThatChanges()
 
     const FixtureFiles files;
     if (files.mountpoint().isEmpty())
-        QSKIP(qPrintable(files.why()));
+        VOSTREL_SKIP_MISSING(files.why());
 
     const Outcome outcome = readBounded(files.mountpoint(), fname);
     QVERIFY2(outcome.finished, "the reader did not finish");
     QCOMPARE(outcome.success, success);
     QCOMPARE(outcome.fields, expected);
+}
+
+void TestVostrelInfoStorage::stopsInEndlessLine()
+{
+    // A line without end on a file that reports size 0: the read must stop
+    // once the line passes 1 MiB, not when the line (or memory) ends.
+    const FixtureFiles files;
+    if (files.mountpoint().isEmpty())
+        VOSTREL_SKIP_MISSING(files.why());
+
+    const Outcome outcome = readBounded(files.mountpoint(), "endless-line");
+    QVERIFY2(outcome.finished, "the reader did not finish");
+    QVERIFY(!outcome.success);
+    QCOMPARE(outcome.fields, QStringList());
+    // The fixture stops after 8 MiB; a reader that stops in time takes 1 MiB
+    // and the pieces that pass it.
+    bool ok = false;
+    const qint64 delivered
+        = readAll(files.mountpoint() + "/endless-line-delivered").trimmed().toLongLong(&ok);
+    QVERIFY2(ok, "the fixture tells nothing of what it delivered");
+    QVERIFY2(delivered <= MiB + 4 * 16384,
+             qPrintable(
+                 QStringLiteral("the reader took %1 bytes of a line without end").arg(delivered)));
 }
 
 void TestVostrelInfoStorage::failsOnStorageFault_data()
@@ -618,13 +655,16 @@ void TestVostrelInfoStorage::failsOnStorageFault()
 
     const FixtureFiles files;
     if (files.mountpoint().isEmpty())
-        QSKIP(qPrintable(files.why()));
+        VOSTREL_SKIP_MISSING(files.why());
 
     const Outcome outcome = readBounded(files.mountpoint(), fname);
     QVERIFY2(outcome.finished, "the reader did not finish");
     QVERIFY(!outcome.success);
     QCOMPARE(outcome.fields, QStringList());
+#ifdef Q_OS_LINUX
+    // What failed is closed all the same.
     QCOMPARE(outcome.descriptorsLeft, 0);
+#endif
 }
 
 void TestVostrelInfoStorage::readsFatMedium()
@@ -634,7 +674,7 @@ void TestVostrelInfoStorage::readsFatMedium()
     // below, and names the folder.
     const QString medium = QString::fromLocal8Bit(qgetenv("VOSTREL_FAT_MOUNT"));
     if (medium.isEmpty())
-        QSKIP("the test run mounted no FAT medium (VOSTREL_FAT_MOUNT)");
+        VOSTREL_SKIP_MISSING("the test run mounted no FAT medium (VOSTREL_FAT_MOUNT)");
 #else
     // Looked up once, where Debian puts them (mkfs.vfat in sbin, which a
     // user's PATH may lack).
@@ -642,7 +682,7 @@ void TestVostrelInfoStorage::readsFatMedium()
     for (const char *tool : {"mkfs.vfat", "mcopy", "fusefat"}) {
         tools[tool] = compat::findExecutable(tool, {"/usr/sbin", "/usr/bin", "/sbin", "/bin"});
         if (tools[tool].isEmpty())
-            QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(tool)));
+            VOSTREL_SKIP_MISSING(QStringLiteral("%1 is not installed").arg(tool));
     }
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -658,7 +698,7 @@ void TestVostrelInfoStorage::readsFatMedium()
     FuseMount fuse;
     QString why;
     if (!fuse.mount(tools["fusefat"], {"-f", "-o", "ro", image, medium}, medium, &why))
-        QSKIP(qPrintable(why));
+        VOSTREL_SKIP_MISSING(why);
 #endif
 
     const Outcome outcome = readBounded(medium, "vostrel-info.txt");

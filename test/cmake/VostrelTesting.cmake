@@ -220,7 +220,8 @@ endfunction()
 # builds <name>.cpp as a QtTest program, C++17 or (OLDEST_STANDARD, as an
 # application compiles it) at its Qt major's oldest, and registers it with
 # CTest, run through LAUNCHER if one is given (then the emulator of a cross
-# build), and once more under memcheck without the launcher where valgrind is.
+# build), and once more under memcheck where valgrind is, through the same
+# launcher: what it provides (libfiu's preload) the cases need there too.
 # A GUI program links QtWidgets and gets a display.
 function(vostrel_add_qtest name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "GUI;OLDEST_STANDARD" "" "LAUNCHER")
@@ -253,7 +254,7 @@ function(vostrel_add_qtest name)
         ENVIRONMENT "${environment}" LABELS unit TIMEOUT 120 ${_vostrel_wine_fixture})
     if(_vostrel_memcheck)
         add_test(NAME memcheck:${name}
-            COMMAND ${display} ${VALGRIND_EXECUTABLE} --tool=memcheck --error-exitcode=99
+            COMMAND ${display} ${arg_LAUNCHER} ${VALGRIND_EXECUTABLE} --tool=memcheck --error-exitcode=99
                     --leak-check=full --show-leak-kinds=definite --errors-for-leak-kinds=definite
                     --num-callers=40 --suppressions=${_vostrel_test_dir}/valgrind.supp
                     $<TARGET_FILE:${name}>)

@@ -13,7 +13,9 @@
 # close. A kernel file that reports size 0 (procfs) costs one more, the read
 # that returns nothing, and no more where its last line has no line feed.
 # special: a FIFO and a device are refused by the look at the path alone;
-# opening them could block or have effects of their own.
+# opening them could block or have effects of their own. A regular file that
+# reports more than 1 MiB is refused by the size that fstat tells after the
+# open: 4 calls, and not one read.
 # Calls that only manage memory or locks reach no storage and are not counted.
 cmake_minimum_required(VERSION 3.20)
 
@@ -76,6 +78,16 @@ elseif(CASE STREQUAL "special")
             message(FATAL_ERROR "${fname}: not the look at the path alone")
         endif()
     endforeach()
+    # 2 MiB, all but its key a hole: a read would deliver the hole.
+    file(WRITE "${WORK}/oversize" "Target: ")
+    execute_process(COMMAND truncate -s 2M "${WORK}/oversize" RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "truncate failed: ${status}")
+    endif()
+    trace_reader("${WORK}" oversize "success 0, target , ram 0" 4 calls)
+    if(calls MATCHES "(^|;)(read|pread64|readv)\\(")
+        message(FATAL_ERROR "oversize: read although it reports 2 MiB")
+    endif()
 else()
     message(FATAL_ERROR "CASE must be typical or special, not '${CASE}'")
 endif()
