@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The VostrelInfo authors
 // SPDX-License-Identifier: MIT
 
+#include "missing.h"
 #include "qtcompat.h"
 #include "readerfields.h"
 #include "vostrelinfo.h"
@@ -11,6 +12,12 @@
 #include <QFileInfo>
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 // A byte string from a literal, NUL bytes included.
 template<int N>
 static QByteArray bytes(const char (&literal)[N])
@@ -19,6 +26,41 @@ static QByteArray bytes(const char (&literal)[N])
 }
 
 static const char logLine[] = "[VostrelInfo] Getting version info from vostrel-info.txt";
+
+#ifdef Q_OS_UNIX
+// For as long as it lives, the process's file access is that of user nobody
+// where it runs as root, whose file modes would let it read anything; the
+// real user stays root, so the destructor can take root back.
+class AsUnprivilegedUser
+{
+public:
+    AsUnprivilegedUser()
+    {
+        m_dropped = false;
+        m_ok = ::geteuid() != 0;
+        if (m_ok)
+            return;
+        const passwd *nobody = ::getpwnam("nobody");
+        if (!nobody || nobody->pw_uid == 0)
+            return;
+        // The group first: once the user is no longer root, it cannot.
+        m_dropped = ::setegid(nobody->pw_gid) == 0 && ::seteuid(nobody->pw_uid) == 0;
+        m_ok = m_dropped;
+    }
+    ~AsUnprivilegedUser()
+    {
+        if (m_dropped && (::seteuid(0) != 0 || ::setegid(0) != 0))
+            qFatal("cannot take back root after running as nobody");
+    }
+    // Whether the process now runs as a user that file modes bind.
+    bool ok() const { return m_ok; }
+
+private:
+    Q_DISABLE_COPY(AsUnprivilegedUser)
+    bool m_dropped;
+    bool m_ok;
+};
+#endif
 
 class TestVostrelInfoFormat : public QObject
 {
@@ -76,6 +118,9 @@ void TestVostrelInfoFormat::readsFields_data()
                                         << QStringList {"version=r12-", "revision=12-", "release="};
     QTest::newRow("a dash right after the r cuts everything")
         << QByteArray("Version: r-5\n") << QStringList {"version=r-5", "revision=", "release="};
+    QTest::newRow("a revision without a date is whole")
+        << QByteArray("Version: r29629\n")
+        << QStringList {"version=r29629", "revision=29629", "release="};
     QTest::newRow("a revision of nothing but r is empty")
         << QByteArray("Version: r\n") << QStringList {"version=r", "revision=", "release="};
     QTest::newRow("uppercase R is release-style")
@@ -196,6 +241,11 @@ void TestVostrelInfoFormat::readsFields_data()
         QTest::newRow("carriage return after a piece's end is dropped") << filler
                 + "Target: a\rb\rc\n" << QStringList {"target=a\rbc"};
     }
+    // The key is found in the text as text mode gives it.
+    QTest::newRow("a carriage return inside the first line's key is dropped")
+        << QByteArray("Tar\rget: x\n") << QStringList {"target=x"};
+    QTest::newRow("a carriage return inside a later line's key stays")
+        << QByteArray("Memory: 8\nTar\rget: x\n") << QStringList {"ram=8"};
     // A carriage return that text mode keeps reaches the trimming, which
     // drops it like any white space at a value's ends.
     QTest::newRow("a later line ending in a lone carriage return at the end of the file")
@@ -237,6 +287,11 @@ void TestVostrelInfoFormat::readsFields_data()
     QTest::newRow("a control character that is no white space stays")
         << QByteArray("Target: \x1fx\x85\x1f\n")
         << QStringList {QStringLiteral("target=\u001fx\u0085\u001f")};
+    // Below the tab, no control character is white space.
+    QTest::newRow("control characters below the tab stay at a value's ends")
+        << QByteArray("Target: \x08"
+                      "a\x01\n")
+        << QStringList {QStringLiteral("target=\u0008a\u0001")};
     QTest::newRow("memory: a superscript digit is no digit")
         << QByteArray("Memory: 3\xb2\n") << QStringList();
     QTest::newRow("memory: a plus sign is taken")
@@ -283,20 +338,39 @@ void TestVostrelInfoFormat::failsWithoutReadableFile()
 
 void TestVostrelInfoFormat::failsOnUnreadableFile()
 {
-#ifdef Q_OS_WIN
+#ifndef Q_OS_UNIX
     QSKIP("Windows files have no read permission that Qt can take away");
-#endif
+#else
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("vostrel-info.txt");
     QVERIFY(writeFile(path, "Target: a\n"));
     QVERIFY(QFile::setPermissions(path, QFile::Permissions()));
-    if (QFile(path).open(QIODevice::ReadOnly))
-        QSKIP("a file without read permission is readable here (running as root)");
+    // The folder open to all, so that the file is found and only its open
+    // is refused.
+    QVERIFY(QFile::setPermissions(dir.path(),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                      | QFile::ReadOther | QFile::ExeOther));
 
-    VostrelInfo info(dir.path(), "vostrel-info.txt");
-    QVERIFY(!info.success());
-    QCOMPARE(fields(info), QStringList());
+    bool success = true;
+    QStringList read;
+    {
+        const AsUnprivilegedUser user;
+        if (!user.ok())
+            VOSTREL_SKIP_MISSING("no unprivileged user to run as (nobody), and this is root");
+        struct stat status;
+        if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+            VOSTREL_SKIP_MISSING("the temporary folder is out of the unprivileged user's reach");
+        if (QFile(path).open(QIODevice::ReadOnly))
+            VOSTREL_SKIP_MISSING("a file without read permission is readable here");
+
+        VostrelInfo info(dir.path(), "vostrel-info.txt");
+        success = info.success();
+        read = fields(info);
+    }
+    QVERIFY(!success);
+    QCOMPARE(read, QStringList());
+#endif
 }
 
 void TestVostrelInfoFormat::joinsPathAsGiven_data()
@@ -364,7 +438,7 @@ void TestVostrelInfoFormat::joinsPathAsGiven()
     QVERIFY(writeFile(dir.filePath("E:/info.txt"), "Target: a\n"));
 #endif
     if (QFile::exists("/info.txt"))
-        QSKIP("/info.txt exists on this machine");
+        VOSTREL_SKIP_MISSING("/info.txt exists on this machine");
 #ifdef Q_OS_WIN
     if (fname.contains(".."))
         QSKIP("Windows resolves \"..\" by the path's text: a missing folder before it is not "
@@ -418,10 +492,10 @@ void TestVostrelInfoFormat::takesAnyDriveLetter()
     QVERIFY(writeFile(dir.filePath("info.txt"), "Target: a\n"));
     const QString path = dir.filePath("info.txt");
     if (path.size() < 3 || path.at(1) != ':' || path.at(2) != '/')
-        QSKIP("the program's folder has no drive letter");
+        VOSTREL_SKIP_MISSING("the program's folder has no drive letter");
     const QString onDrive = drive + path.mid(2);
     if (!QFileInfo(onDrive).isFile())
-        QSKIP(qPrintable(drive + " does not reach the program's folder here"));
+        VOSTREL_SKIP_MISSING(drive + " does not reach the program's folder here");
 
     VostrelInfo info("", onDrive);
     QVERIFY(info.success());
@@ -502,8 +576,13 @@ void TestVostrelInfoFormat::stopsAtEndBeforeReportedSize()
     const QString mountpoint = "/sys/kernel";
     const QString fname = "uevent_seqnum";
     QFile file(mountpoint + '/' + fname);
-    if (!file.open(QIODevice::ReadOnly) || file.readAll().size() >= QFileInfo(file).size())
-        QSKIP("no file here that ends before its reported size");
+    if (!file.open(QIODevice::ReadOnly) || file.readAll().size() >= QFileInfo(file).size()) {
+#ifdef Q_OS_LINUX
+        VOSTREL_SKIP_MISSING("no sysfs file here that ends before its reported size");
+#else
+        QSKIP("sysfs is Linux's");
+#endif
+    }
 
     VostrelInfo info(mountpoint, fname);
     QVERIFY(info.success());
