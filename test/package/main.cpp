@@ -22,10 +22,13 @@ static int appCode()
     return code;
 }
 #elif APP_CXX == 11
-// A throw() list naming a type, throw(int): an error from C++17 on.
-static int appCode() throw(int)
+// Before C++14's digit separators, 1'2, 3'4 is 1, a character literal and 4:
+// one macro argument. From C++14 on it is two numbers, two arguments, and the
+// call an error.
+#define ZERO(x) 0
+static int appCode()
 {
-    return 0;
+    return ZERO(1'2, 3'4);
 }
 #elif APP_CXX == 17
 // A UTF-8 literal as plain chars: an error from C++20 on (char8_t).
