@@ -76,4 +76,11 @@ if(qt_docs AND EXISTS "${qt_docs}/qtcore/qtcore.tags")
         message(FATAL_ERROR "QString on the class page does not link into Qt's help (${html})")
     endif()
     message(STATUS "QString links into Qt's help")
+elseif(NOT QMAKE)
+    message(STATUS "not checked whether QString links into Qt's help: no qmake to ask where "
+        "Qt's documentation is")
+else()
+    message(STATUS "not checked whether QString links into Qt's help: Qt's tag file "
+        "${qt_docs}/qtcore/qtcore.tags is not installed (Debian packages it for Qt 5 in "
+        "qtbase5-doc-dev, for Qt 6 in qt6-base-doc-dev from Debian 13 on)")
 endif()
