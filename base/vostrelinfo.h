@@ -55,8 +55,11 @@ public:
      * path as @p fname ("E:/...", "//server/...") reads @p fname itself.
      *
      * Each line's bytes are Latin-1 characters, one each, and a NUL byte ends
-     * the line's text. Whether the file was read is success(); nothing is
-     * thrown.
+     * the line's text. Carriage returns alone may go: the file is read
+     * through Qt's text mode, which drops one before a line feed and, by
+     * where it stands in the 16 KiB pieces that the file is read in, one
+     * elsewhere in a line (always in the first line). Whether the file was
+     * read is success(); nothing is thrown.
      *
      * @param mountpoint where the device's storage is mounted
      * @param fname the file's name beneath it, usually "vostrel-info.txt"
