@@ -37,6 +37,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 #endif
+#ifdef Q_OS_LINUX
+#include <sys/sysmacros.h>
+#endif
 
 namespace {
 
@@ -124,9 +127,12 @@ public:
     bool mount(const QString &program, const QStringList &arguments, const QString &mountpoint,
                QString *why)
     {
-        if (!QFile::exists(QStringLiteral("/dev/fuse"))
-            || compat::findExecutable(QStringLiteral("fusermount")).isEmpty()) {
-            *why = QStringLiteral("no FUSE here (/dev/fuse and fusermount)");
+        if (!isFuseDevice(QStringLiteral("/dev/fuse"))) {
+            *why = QStringLiteral("no FUSE device here: /dev/fuse is missing or no FUSE device");
+            return false;
+        }
+        if (compat::findExecutable(QStringLiteral("fusermount")).isEmpty()) {
+            *why = QStringLiteral("no fusermount here (Debian: fuse3)");
             return false;
         }
         m_mountpoint = mountpoint;
@@ -148,6 +154,18 @@ public:
     }
 
 private:
+    static bool isFuseDevice(const QString &path)
+    {
+#ifdef Q_OS_LINUX
+        // The misc device 10:229, not whatever else is bound at its path.
+        struct stat status;
+        return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISCHR(status.st_mode)
+            && major(status.st_rdev) == 10 && minor(status.st_rdev) == 229;
+#else
+        return QFile::exists(path);
+#endif
+    }
+
     bool isMounted() const
     {
         const QByteArray entry = ' ' + QFile::encodeName(m_mountpoint) + ' ';
