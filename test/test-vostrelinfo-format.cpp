@@ -413,6 +413,20 @@ void TestVostrelInfoFormat::joinsPathAsGiven_data()
         << "%~/info.txt" << false;
     QTest::newRow("a mount point takes a drive path beneath it") << "@"
                                                                  << "@/info.txt" << false;
+    // Near misses of a drive or network path, each beneath the root: taken
+    // as they are, the working directory (the test's folder, which holds
+    // "x/" and "xy/") or its drive would find the file.
+    QTest::newRow("empty mount point, a name relative to the drive's working directory")
+        << ""
+        << "%info.txt" << false;
+    QTest::newRow("empty mount point, a two-letter folder is no drive") << ""
+                                                                        << "xy/info.txt" << false;
+    QTest::newRow("empty mount point, a one-letter folder is no network path")
+        << ""
+        << "x/info.txt" << false;
+    QTest::newRow("empty mount point, a path from the drive's root becomes a network path")
+        << ""
+        << "/~/info.txt" << false;
 #else
     // "E:" is a folder's name like any other here: still beneath the root.
     QTest::newRow("empty mount point, a drive-like name is beneath the root")
@@ -436,6 +450,11 @@ void TestVostrelInfoFormat::joinsPathAsGiven()
     // What a drive-like name would find, taken from the working directory.
     QVERIFY(QDir(dir.path()).mkdir("E:"));
     QVERIFY(writeFile(dir.filePath("E:/info.txt"), "Target: a\n"));
+#else
+    for (const char *folder : {"x", "xy"}) {
+        QVERIFY(QDir(dir.path()).mkdir(folder));
+        QVERIFY(writeFile(dir.filePath(folder + QStringLiteral("/info.txt")), "Target: a\n"));
+    }
 #endif
     if (QFile::exists("/info.txt"))
         VOSTREL_SKIP_MISSING("/info.txt exists on this machine");
