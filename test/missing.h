@@ -15,7 +15,7 @@
 // variable: there the machine is meant to have all that the suite needs.
 inline bool runByCi()
 {
-    return !qgetenv("CI").isEmpty();
+    return compat::environmentVariableIsSet("CI");
 }
 
 // Leaves a case that this machine lacks something for (a FUSE device,

@@ -166,6 +166,16 @@ QTestData &addRow(const char *format, Args... args)
 #endif
 }
 
+// Whether the environment variable `name` is set to something.
+inline bool environmentVariableIsSet(const char *name)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(5, 1, 0)
+    return !qEnvironmentVariableIsEmpty(name);
+#else
+    return !qgetenv(name).isEmpty();
+#endif
+}
+
 // The full path of `name` in one of `paths`, or empty.
 inline QString findExecutable(const QString &name, const QStringList &paths)
 {
