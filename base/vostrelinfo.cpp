@@ -1,6 +1,14 @@
 // SPDX-FileCopyrightText: 2026 The VostrelInfo authors
 // SPDX-License-Identifier: MIT
 
+// Before any header: on 32-bit Linux, stat() and open() without the large-file
+// interfaces fail with EOVERFLOW on a file whose inode number or size passes
+// 32 bits (NFS, XFS, btrfs, FUSE), and the applications that compile this file
+// into their own build seldom ask for them.
+#ifndef _FILE_OFFSET_BITS
+#define _FILE_OFFSET_BITS 64
+#endif
+
 #include "vostrelinfo.h"
 
 #include <QByteArray>
@@ -21,6 +29,15 @@
 #endif
 
 namespace {
+
+#ifdef Q_OS_UNIX
+// A build that included a system header before the definition above (a unity
+// build, a forced include) or set it to 32 stops here, rather than failing on
+// such files at run time.
+const bool largeFileInterfaces = sizeof(static_cast<struct stat *>(0)->st_ino) >= 8
+    && sizeof(static_cast<struct stat *>(0)->st_size) >= 8;
+typedef char requireLargeFileInterfaces[largeFileInterfaces ? 1 : -1];
+#endif
 
 // A build-info file holds a few hundred bytes; anything larger, by its
 // reported size or by what reading it delivers, is not one.

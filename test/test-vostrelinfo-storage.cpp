@@ -287,6 +287,7 @@ private slots:
     void followsFileThatChanges_data();
     void followsFileThatChanges();
     void stopsInEndlessLine();
+    void readsLargeInodeNumber();
     void failsOnStorageFault_data();
     void failsOnStorageFault();
     void readsFatMedium();
@@ -654,6 +655,30 @@ void TestVostrelInfoStorage::stopsInEndlessLine()
     QVERIFY2(delivered <= MiB + 4 * 16384,
              qPrintable(
                  QStringLiteral("the reader took %1 bytes of a line without end").arg(delivered)));
+}
+
+void TestVostrelInfoStorage::readsLargeInodeNumber()
+{
+    // A sound file whose inode number passes 32 bits, as NFS, XFS and btrfs
+    // hand out: a 32-bit reader without the large-file interfaces fails its
+    // stat() with EOVERFLOW.
+    const FixtureFiles files;
+    if (files.mountpoint().isEmpty())
+        VOSTREL_SKIP_MISSING(files.why());
+#ifdef Q_OS_UNIX
+    // The fixture reports the number it claims to.
+    struct stat status;
+    QCOMPARE(::stat(QFile::encodeName(files.mountpoint() + "/large-inode").constData(), &status),
+             0);
+    QCOMPARE(quint64(status.st_ino), (quint64(1) << 33) + 7);
+#endif
+
+    const Outcome outcome = readBounded(files.mountpoint(), "large-inode");
+    QVERIFY2(outcome.finished, "the reader did not finish");
+    QVERIFY(outcome.success);
+    QCOMPARE(outcome.fields,
+             (QStringList {"version=r29629-110321", "revision=29629", "release=",
+                           "target=modela200", "targetID=0x2a", "features=usb:wifi", "ram=1234"}));
 }
 
 void TestVostrelInfoStorage::failsOnStorageFault_data()
