@@ -49,12 +49,19 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     if (appCode() != 0)
         return 3;
-    // A folder of its own, named after the process: Qt 4 has no QTemporaryDir.
-    const QString dir = QDir::tempPath() + QLatin1String("/vostrel-consumer-")
-        + QString::number(QCoreApplication::applicationPid());
+    // A folder of its own, the first free one after the process's number:
+    // Qt 4 has no QTemporaryDir, and in a PID namespace of its own every run
+    // is process 1.
+    const QString base = QDir::tempPath() + QLatin1String("/vostrel-consumer-")
+        + QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-');
+    QString dir;
+    for (int n = 0; dir.isEmpty() && n < 1000; ++n) {
+        if (QDir().mkdir(base + QString::number(n)))
+            dir = base + QString::number(n);
+    }
     const QString name = QLatin1String("vostrel-info.txt");
     QFile file(dir + QLatin1Char('/') + name);
-    if (!QDir().mkpath(dir) || !file.open(QIODevice::WriteOnly)
+    if (dir.isEmpty() || !file.open(QIODevice::WriteOnly)
         || file.write("Version: r29629-110321\nTarget: modela200\n") < 0)
         return 2;
     file.close();
