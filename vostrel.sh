@@ -95,9 +95,18 @@ packages+=(clang)
 # The shared library's ABI is compared with its committed baseline.
 packages+=(abigail-tools)
 qt=$(option QT_MAJOR_VERSION 6)
+# The API reference (BUILD_QCH) on Qt 5 and 6 is made with Doxygen, ECMAddQch
+# and Qt's help generator, and linked into Qt's help where Qt's tag files are
+# packaged (Qt 5; Qt 6 from Debian 13 on); the docs test reads the help file
+# with sqlite3.
+reference=(doxygen extra-cmake-modules sqlite3)
 # A toolchain file for Windows (tools/mingw-w64-x86_64.cmake) cross-builds
-# with MinGW-w64 against a Qt for Windows, and the tests run under Wine.
+# with MinGW-w64 against a Qt for Windows, and the tests run under Wine; one
+# for another CPU (tools/linux-<arch>.cmake) with Debian's cross compiler
+# against the multiarch Qt of that architecture, and the tests run under
+# qemu-user.
 windows=0
+cross_arch=
 toolchain=$(option CMAKE_TOOLCHAIN_FILE "")
 # A relative one is taken from the caller's folder, else from the source tree,
 # and handed to CMake whole: CMake keeps a relative path as given, and the
@@ -117,14 +126,30 @@ if [[ -n $toolchain ]] && grep -qs 'CMAKE_SYSTEM_NAME Windows' "$toolchain"; the
         mtools)
     # Qt 6 for Windows runs this machine's moc, rcc and uic.
     [[ $qt != 6 ]] || packages+=(qt6-base-dev)
+elif [[ -n $toolchain ]] &&
+    cross_arch=$(sed -n 's/^set(VOSTREL_DEBIAN_ARCH \([a-z0-9]*\))$/\1/p' "$toolchain") &&
+    [[ -n $cross_arch ]]; then
+    toolchain=$(readlink -f "$toolchain")
+    cmake_args+=("-DCMAKE_TOOLCHAIN_FILE=$toolchain")
+    [[ $qt == 5 || $qt == 6 ]] || {
+        echo "vostrel.sh: builds for $cross_arch are on Debian's Qt 5 or 6, not '$qt'" >&2
+        exit 2
+    }
+    # The target's compiler, Qt and pkg-config; the build machine's Qt tools
+    # (moc, and qhelpgenerator for the API reference) and the test tools,
+    # which run here. valgrind and strace run i386's programs as they are.
+    packages=(cmake make "crossbuild-essential-$cross_arch" "pkgconf:$cross_arch" fuse3 python3-fusepy
+        fusefat dosfstools mtools meson ninja-build clang abigail-tools "${reference[@]}")
+    if [[ $qt == 5 ]]; then
+        packages+=("qtbase5-dev:$cross_arch" "qt5-qmake:$cross_arch" qttools5-dev-tools)
+    else
+        packages+=("qt6-base-dev:$cross_arch" "qmake6:$cross_arch" qt6-base-dev qt6-tools-dev)
+    fi
+    [[ $cross_arch != i386 ]] || packages+=(valgrind "libc6-dbg:$cross_arch" strace)
 fi
-# The API reference (BUILD_QCH) on Qt 5 and 6 is made with Doxygen, ECMAddQch
-# and Qt's help generator, and linked into Qt's help where Qt's tag files are
-# packaged (Qt 5; Qt 6 from Debian 13 on); the docs test reads the help file
-# with sqlite3.
-reference=(doxygen extra-cmake-modules sqlite3)
-case "$windows:$qt" in
-1:*) ;;
+# (A build for another CPU has its packages above.)
+case "$windows$cross_arch:$qt" in
+1:* | 0?*:*) ;;
 # No Debian ships Qt 4: tools/build-qt4.sh builds it. Its GUI test runs on a
 # virtual X server.
 0:4) packages+=(xvfb xauth) ;;
@@ -151,7 +176,11 @@ if is_true "$(option VOSTREL_CLAZY OFF)"; then
     [[ -n ${options[CMAKE_CXX_COMPILER]-} ]] || cmake_args+=(-DCMAKE_CXX_COMPILER=clazy)
 fi
 
-[[ ${VOSTREL_DRY_RUN-} == 1 ]] || need_debian_packages vostrel.sh "${packages[@]}"
+if [[ ${VOSTREL_DRY_RUN-} != 1 ]]; then
+    [[ -z $cross_arch ]] || need_foreign_architecture vostrel.sh "$cross_arch"
+    need_debian_packages vostrel.sh "${packages[@]}"
+    [[ -z $cross_arch ]] || need_qemu_user vostrel.sh
+fi
 
 # Qt 4 for Windows: the qmake given, else the one tools/build-qt4.sh
 # --windows built, which is built now where the archive is known
@@ -259,7 +288,11 @@ run)
     export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
     display=()
     [[ $qt != 4 || -n ${DISPLAY-} ]] || display=(xvfb-run -a)
-    act exec "${display[@]}" "$program_file" "$@"
+    # Another CPU's program runs under the build's emulator: qemu-user in a
+    # PID namespace of its own.
+    emulator=()
+    [[ -z $cross_arch ]] || mapfile -t emulator <"$build/emulator-run.txt"
+    act exec "${display[@]}" "${emulator[@]}" "$program_file" "$@"
     ;;
 check)
     act cmake --build "$build" --parallel "$jobs"
