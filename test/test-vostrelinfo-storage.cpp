@@ -221,6 +221,10 @@ private:
 #if !defined(Q_OS_UNIX)
 #define SKIP_WITHOUT_LIBFIU()                                                                      \
     QSKIP("libfiu injects faults into POSIX calls only, which Windows has not")
+#elif defined(VOSTREL_CROSS_BUILD)
+#define SKIP_WITHOUT_LIBFIU()                                                                      \
+    QSKIP("no libfiu for another CPU: libfiu0 installs outside Debian's multiarch folders, one "   \
+          "architecture's at a time; the build machine's builds inject the faults")
 #elif defined(VOSTREL_SANITIZER_BUILD)
 #define SKIP_WITHOUT_LIBFIU()                                                                      \
     QSKIP("fiu-run's preloaded wrappers and the sanitizer runtime do not start together: the "     \

@@ -2,12 +2,15 @@
 # SPDX-License-Identifier: MIT
 
 # Builds the shared library with debug information and compares its ABI with
-# the committed baseline of its SONAME, test/abi/<soname>.abi. An incompatible
+# the committed baseline of its SONAME, test/abi/<soname>.abi on x86-64, and
+# test/abi/<soname>-<DEBIAN_ARCH>.abi for another CPU (built with TOOLCHAIN):
+# a class's size and its members' places differ between them. An incompatible
 # change fails with abidiff's report; an addition (a new exported function)
 # passes and is shown.
 #
 #   cmake -DSOURCE=<this project> -DWORK=<scratch folder> -DQT=<4|5|6> -DCXX=<compiler>
-#         -DABIDW=<abidw> -DABIDIFF=<abidiff> [-DQMAKE=<qmake>] -P check-abi.cmake
+#         -DABIDW=<abidw> -DABIDIFF=<abidiff> [-DQMAKE=<qmake>]
+#         [-DTOOLCHAIN=<file> -DDEBIAN_ARCH=<arch>] -P check-abi.cmake
 #
 # With VOSTREL_ABI_RENEW=1 in the environment, it writes the library's ABI as
 # the new baseline instead: for a SONAME changed on purpose.
@@ -20,9 +23,15 @@ set(qmake)
 if(QT EQUAL 4)
     set(qmake "-DQT_QMAKE_EXECUTABLE=${QMAKE}")
 endif()
+set(toolchain)
+set(arch_suffix)
+if(TOOLCHAIN)
+    set(toolchain "-DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN}")
+    set(arch_suffix "-${DEBIAN_ARCH}")
+endif()
 # abidiff reads the types from the library's debug information.
-run(${CMAKE_COMMAND} -S "${SOURCE}" -B "${WORK}/build" -DCMAKE_CXX_COMPILER=${CXX} ${qmake}
-    -DQT_MAJOR_VERSION=${QT} -DBUILD_SHARED_LIBS=ON -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+run(${CMAKE_COMMAND} -S "${SOURCE}" -B "${WORK}/build" -DCMAKE_CXX_COMPILER=${CXX} ${toolchain}
+    ${qmake} -DQT_MAJOR_VERSION=${QT} -DBUILD_SHARED_LIBS=ON -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 run(${CMAKE_COMMAND} --build "${WORK}/build" --target vostrelinfo)
 file(GLOB library "${WORK}/build/base/libvostrelinfo-qt${QT}.so.*.*.*")
 
@@ -40,7 +49,7 @@ if(NOT abi MATCHES "soname='(libvostrelinfo-qt${QT}\\.so\\.[0-9]+)'")
 endif()
 set(soname "${CMAKE_MATCH_1}")
 
-set(baseline "${CMAKE_CURRENT_LIST_DIR}/${soname}.abi")
+set(baseline "${CMAKE_CURRENT_LIST_DIR}/${soname}${arch_suffix}.abi")
 if("$ENV{VOSTREL_ABI_RENEW}" STREQUAL "1")
     file(COPY_FILE "${WORK}/current.abi" "${baseline}")
     message(STATUS "renewed the baseline ${baseline}")

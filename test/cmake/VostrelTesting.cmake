@@ -23,6 +23,11 @@
 #                           code again, counts its calls or builds it anew runs
 #                           in the plain builds
 #   VOSTREL_TEST_WINE       ON when the programs are Windows ones, run under Wine
+#   VOSTREL_TEST_EMULATED   ON when the programs run under an emulator: Wine,
+#                           or qemu-user for another CPU
+#   VOSTREL_TEST_NATIVE_CPU ON when this machine's kernel runs the programs
+#                           itself: this CPU's, or i386 on x86-64 (valgrind
+#                           and strace take them as they are)
 #   VOSTREL_TEST_QMAKE      the qmake of this Qt: Qt 4's (for Windows, its
 #                           host qmake) and Debian's Qt 5 or 6; empty for a
 #                           Windows Qt 5 or 6, which has none that runs here
@@ -64,6 +69,25 @@ if(WIN32 AND CMAKE_CROSSCOMPILING)
     set(VOSTREL_TEST_WINE ON)
 endif()
 
+# Linux programs for another CPU run under qemu-user, the toolchain's
+# emulator (tools/linux-cross.cmake).
+if(CMAKE_CROSSCOMPILING AND NOT WIN32)
+    add_feature_info("qemu-user" CMAKE_CROSSCOMPILING_EMULATOR
+        "runs the programs for another CPU, version 10 or later, without which no test is built (Debian 12: qemu-user from bookworm-backports; util-linux's unshare)")
+    if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+        return()
+    endif()
+endif()
+set(VOSTREL_TEST_EMULATED OFF)
+if(CMAKE_CROSSCOMPILING AND CMAKE_CROSSCOMPILING_EMULATOR)
+    set(VOSTREL_TEST_EMULATED ON)
+endif()
+set(VOSTREL_TEST_NATIVE_CPU OFF)
+if(NOT WIN32 AND (NOT CMAKE_CROSSCOMPILING
+        OR (CMAKE_SYSTEM_PROCESSOR MATCHES "^i[3-6]86$" AND CMAKE_HOST_SYSTEM_PROCESSOR STREQUAL "x86_64")))
+    set(VOSTREL_TEST_NATIVE_CPU ON)
+endif()
+
 # A GUI program needs a display. Qt 5 and 6 draw on their offscreen platform;
 # Qt 4 has none on X11, so each run gets a virtual X server of its own, which
 # xvfb-run starts and stops around it (-a: a free display, even in parallel).
@@ -90,6 +114,15 @@ set(VOSTREL_TEST_QMAKE)
 if(QT_MAJOR_VERSION EQUAL 4)
     set(VOSTREL_TEST_QMAKE ${QT_QMAKE_EXECUTABLE})
 elseif(WIN32)
+elseif(CMAKE_CROSSCOMPILING)
+    # Debian's qmake for another architecture: <triplet>-qmake (Qt 5, from
+    # qt5-qmake:<arch>) and <triplet>-qmake6 (Qt 6, from qmake6:<arch>).
+    set(_vostrel_qmake_name ${VOSTREL_CROSS_TRIPLET}-qmake)
+    if(QT_MAJOR_VERSION EQUAL 6)
+        string(APPEND _vostrel_qmake_name 6)
+    endif()
+    find_program(VOSTREL_QMAKE_EXECUTABLE NAMES ${_vostrel_qmake_name})
+    set(VOSTREL_TEST_QMAKE ${VOSTREL_QMAKE_EXECUTABLE})
 elseif(QT_MAJOR_VERSION EQUAL 5)
     find_program(VOSTREL_QMAKE_EXECUTABLE NAMES qmake-qt5 qmake HINTS /usr/lib/qt5/bin NO_DEFAULT_PATH)
     set(VOSTREL_TEST_QMAKE ${VOSTREL_QMAKE_EXECUTABLE})
@@ -100,9 +133,13 @@ else()
 endif()
 
 # Memcheck runs the same programs again; it cannot run beside the sanitizers,
-# and the clazy build is there for its checks. Valgrind is Linux's.
+# and the clazy build is there for its checks. Valgrind is Linux's, and runs
+# what the kernel runs: under qemu it would read qemu.
 set(_vostrel_memcheck OFF)
-if(VOSTREL_TEST_PLAIN AND NOT WIN32)
+if(VOSTREL_TEST_PLAIN AND NOT WIN32 AND NOT VOSTREL_TEST_NATIVE_CPU)
+    add_feature_info("memcheck:<program>" OFF
+        "each QtTest program again under valgrind's memcheck: not for ${CMAKE_SYSTEM_PROCESSOR}, whose programs run under qemu, not on this kernel")
+elseif(VOSTREL_TEST_PLAIN AND NOT WIN32)
     find_program(VALGRIND_EXECUTABLE valgrind)
     add_feature_info("memcheck:<program>" VALGRIND_EXECUTABLE
         "each QtTest program again under valgrind's memcheck (Debian: valgrind)")
@@ -182,6 +219,12 @@ if(VOSTREL_TEST_WINE)
     set(_vostrel_wine_fixture FIXTURES_REQUIRED wine)
 endif()
 
+# vostrel.sh's run command for another CPU: the emulator, a word a line.
+if(VOSTREL_TEST_EMULATED AND NOT VOSTREL_TEST_WINE)
+    list(JOIN CMAKE_CROSSCOMPILING_EMULATOR "\n" _vostrel_emulator_run)
+    file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/emulator-run.txt CONTENT "${_vostrel_emulator_run}\n")
+endif()
+
 # What the script tests hand on to a project they configure: for a cross build
 # its absolute toolchain file (a relative one as CMake finds it: in the build
 # tree, else in the source tree) and the prefixes that hold its Qt ("|"
@@ -198,6 +241,7 @@ if(CMAKE_CROSSCOMPILING AND CMAKE_TOOLCHAIN_FILE)
     endif()
 endif()
 string(REPLACE ";" "|" _vostrel_prefix_path "${CMAKE_PREFIX_PATH}")
+string(REPLACE ";" "|" _vostrel_emulator "${CMAKE_CROSSCOMPILING_EMULATOR}")
 
 set(VOSTREL_TEST_READY ON)
 
@@ -268,8 +312,9 @@ endfunction()
 # registers `cmake -P <script>` as a test, with what any check script may take:
 # SOURCE (this project), WORK (a scratch folder of the test's own in the build
 # tree), QT (the major), CXX (COMPILER, else this build's), QMAKE (this Qt's
-# on Linux), and for a cross build TOOLCHAIN, PREFIX_PATH ("|" between the
-# prefixes) and EMULATOR; then ARGS. RUNS_PROGRAMS: it runs programs, which
+# on Linux), WINDOWS (ON for Windows programs), and for a cross build
+# TOOLCHAIN, PREFIX_PATH ("|" between the prefixes) and EMULATOR (what runs
+# the programs, "|" between its words); then ARGS. RUNS_PROGRAMS: it runs programs, which
 # under Wine need the Wine environment and prefix. GUI: it runs this build's
 # GUI program, which gets the test environment and a display. TIMEOUT is 300
 # unless given.
@@ -287,9 +332,14 @@ function(vostrel_add_script_test name script)
     string(REGEX REPLACE "[^A-Za-z0-9_.+-]+" "-" work "${name}")
     set(common "-DSOURCE=${PROJECT_SOURCE_DIR}" "-DWORK=${CMAKE_CURRENT_BINARY_DIR}/${work}"
         -DQT=${QT_MAJOR_VERSION} "-DCXX=${arg_COMPILER}" "-DQMAKE=${VOSTREL_TEST_QMAKE}")
+    if(WIN32)
+        list(APPEND common -DWINDOWS=ON)
+    else()
+        list(APPEND common -DWINDOWS=OFF)
+    endif()
     if(CMAKE_CROSSCOMPILING)
         list(APPEND common "-DTOOLCHAIN=${_vostrel_toolchain}" "-DPREFIX_PATH=${_vostrel_prefix_path}"
-            "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}")
+            "-DEMULATOR=${_vostrel_emulator}")
     endif()
     set(launcher)
     set(environment)

@@ -6,7 +6,9 @@
 # public member.
 #
 #   cmake -DSOURCE=<this project> -DWORK=<scratch folder> -DQT=<5|6> -DCXX=<compiler>
-#         -DSQLITE3=<sqlite3> [-DQMAKE=<Qt's qmake>] -P check-qch.cmake
+#         -DSQLITE3=<sqlite3> [-DQMAKE=<Qt's qmake>] [-DTOOLCHAIN=<file>]
+#         [-DQHELPGENERATOR=<the build machine's> | -DQT6_TOOLS_TOOLS_DIR=<its Qt6ToolsTools>]
+#         -P check-qch.cmake
 #
 # A help file is an SQLite database. Where Qt's documentation package gives
 # Qt's tag file, Qt's classes on the page must link into Qt's own help.
@@ -18,7 +20,13 @@ include(${CMAKE_CURRENT_LIST_DIR}/../cmake/run.cmake)
 set(members VostrelInfo version features targetID target ram success revision release)
 
 file(REMOVE_RECURSE "${WORK}")
-run(${CMAKE_COMMAND} -S "${SOURCE}" -B "${WORK}/build" -DCMAKE_CXX_COMPILER=${CXX}
+# A cross build's compiler finds its Qt through the toolchain file.
+set(toolchain)
+if(TOOLCHAIN)
+    set(toolchain "-DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN}" "-DQHelpGenerator_EXECUTABLE=${QHELPGENERATOR}"
+        "-DQt6ToolsTools_DIR=${QT6_TOOLS_TOOLS_DIR}")
+endif()
+run(${CMAKE_COMMAND} -S "${SOURCE}" -B "${WORK}/build" -DCMAKE_CXX_COMPILER=${CXX} ${toolchain}
     -DQT_MAJOR_VERSION=${QT} -DBUILD_QCH=ON -DBUILD_TESTING=OFF "-DCMAKE_INSTALL_PREFIX=${WORK}/prefix")
 run(${CMAKE_COMMAND} --build "${WORK}/build")
 run(${CMAKE_COMMAND} --install "${WORK}/build" --component Documentation)

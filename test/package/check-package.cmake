@@ -29,10 +29,12 @@
 # C++ its Qt major takes, and built at that standard, with code that the next
 # standard rejects: a standard that the reader hands on breaks the build.
 #
-# For Windows, TOOLCHAIN is the CMake toolchain file, PREFIX_PATH the prefixes
-# that hold Qt ("|" between them), EMULATOR what runs the programs (Wine) and
-# OBJDUMP the toolchain's objdump; the static, shared and embed modes then
-# cross-build their consumers, and the DLL's export table holds the reader alone.
+# For a cross build, TOOLCHAIN is the CMake toolchain file, PREFIX_PATH the
+# prefixes that hold Qt ("|" between them), EMULATOR what runs the programs
+# (Wine, or qemu-user for another CPU), OBJDUMP and NM the toolchain's, and
+# DEBIAN_ARCH the Debian architecture of a Linux one (Meson's cross file is made
+# for it); the consumers are cross-built as the reader was. WINDOWS is ON for
+# Windows programs: a DLL's export table then holds the reader alone.
 cmake_minimum_required(VERSION 3.21)
 
 include(${CMAKE_CURRENT_LIST_DIR}/../cmake/run.cmake)
@@ -43,8 +45,18 @@ set(exe "")
 set(prefix_path "")
 if(TOOLCHAIN)
     list(APPEND common "-DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN}")
-    set(exe ".exe")
     string(REPLACE "|" ";" prefix_path "${PREFIX_PATH}")
+endif()
+if(WINDOWS)
+    set(exe ".exe")
+endif()
+# A Meson project for another CPU is set up with a cross file, which Meson
+# makes from Debian's own description of the architecture.
+set(meson_cross)
+if(TOOLCHAIN AND NOT WINDOWS AND MODE MATCHES "^meson")
+    file(MAKE_DIRECTORY "${WORK}")
+    run(${MESON} env2mfile --cross --debarch ${DEBIAN_ARCH} -o "${WORK}/meson-cross.ini")
+    set(meson_cross --cross-file "${WORK}/meson-cross.ini")
 endif()
 # The same list, escaped for a -D argument.
 string(REPLACE ";" "\\;" qt_path "${prefix_path}")
@@ -110,11 +122,18 @@ endfunction()
 function(check_one_qt program)
     # Qt 4's libraries carry the major in their version (libQtCore.so.4),
     # later ones in their name (libQt5Core.so.5, Qt5Core.dll).
-    if(TOOLCHAIN)
+    if(WINDOWS)
         run(${OBJDUMP} -p "${program}${exe}")
         set(qtcore_4 "DLL Name: QtCore4\\.dll")
         set(qtcore_5 "DLL Name: Qt5Core\\.dll")
         set(qtcore_6 "DLL Name: Qt6Core\\.dll")
+    elseif(TOOLCHAIN)
+        # ldd runs the program's own loader, which is another CPU's: its
+        # direct needs, then, from the ELF header.
+        run(${OBJDUMP} -p "${program}")
+        set(qtcore_4 "NEEDED +libQtCore\\.so\\.4")
+        set(qtcore_5 "NEEDED +libQt5Core\\.so\\.5")
+        set(qtcore_6 "NEEDED +libQt6Core\\.so\\.6")
     else()
         run(ldd "${program}")
         set(qtcore_4 "libQtCore\\.so\\.4")
@@ -137,7 +156,7 @@ endfunction()
 # a packager's split puts the library alone in Runtime, all else in Devel.
 function(check_installed_shared)
     string(REGEX REPLACE "^${WORK}/prefix/" "" lib "${libdir}")
-    if(TOOLCHAIN)
+    if(WINDOWS)
         # A DLL goes beside the programs, where Windows looks for it.
         set(runtime_files bin/libvostrelinfo-qt${QT}.dll)
         set(link_file ${lib}/libvostrelinfo-qt${QT}.dll.a)
@@ -182,7 +201,7 @@ endfunction()
 
 # check_exports(<library>): the shared library exports the reader alone.
 function(check_exports library)
-    if(TOOLCHAIN)
+    if(WINDOWS)
         # The names in the DLL's export table (the lines under its heading,
         # up to a blank one), demangled.
         run(${OBJDUMP} -p ${library})
@@ -202,7 +221,7 @@ function(check_exports library)
         file(WRITE "${WORK}/exports.txt" "${table}")
         execute_process(COMMAND c++filt INPUT_FILE "${WORK}/exports.txt" OUTPUT_VARIABLE out)
     else()
-        run(nm -D --defined-only -C ${library})
+        run(${NM} -D --defined-only -C ${library})
     endif()
     string(REGEX MATCHALL "[^\n]+" symbols "${out}")
     foreach(symbol IN LISTS symbols)
@@ -222,7 +241,7 @@ function(check_cmake_installed shared)
     install_reader("${WORK}/prefix" ${shared})
     if(shared)
         check_installed_shared()
-        if(TOOLCHAIN)
+        if(WINDOWS)
             set(ENV{WINEPATH} "Z:${WORK}/prefix/bin;$ENV{WINEPATH}")
         endif()
     endif()
@@ -314,8 +333,8 @@ endfunction()
 function(check_meson_installed)
     install_reader("${WORK}/prefix" OFF)
     file(COPY "${package}/meson/installed/" "${package}/main.cpp" DESTINATION "${WORK}/project")
-    run(${MESON} setup "${WORK}/meson" "${WORK}/project" -Dqt=${QT} -Dcpp_std=c++${APP_CXX}
-        -Dapp_cxx=${APP_CXX})
+    run(${MESON} setup ${meson_cross} "${WORK}/meson" "${WORK}/project" -Dqt=${QT}
+        -Dcpp_std=c++${APP_CXX} -Dapp_cxx=${APP_CXX})
     run(${MESON} compile -C "${WORK}/meson")
     check_one_qt("${WORK}/meson/app")
     check_app("${WORK}/meson/app")
@@ -330,8 +349,8 @@ function(check_meson_subproject)
     if(QT EQUAL 4)
         set(qmake_option "-Dqmake=${QMAKE}")
     endif()
-    run(${CMAKE_COMMAND} -E env "CXX=${CXX}" ${MESON} setup "${WORK}/meson" "${WORK}/project"
-        -Dqt=${QT} ${qmake_option} -Dcpp_std=c++${APP_CXX} -Dapp_cxx=${APP_CXX})
+    run(${CMAKE_COMMAND} -E env "CXX=${CXX}" ${MESON} setup ${meson_cross} "${WORK}/meson"
+        "${WORK}/project" -Dqt=${QT} ${qmake_option} -Dcpp_std=c++${APP_CXX} -Dapp_cxx=${APP_CXX})
     run(${MESON} compile -C "${WORK}/meson")
     check_one_qt("${WORK}/meson/app")
     check_app("${WORK}/meson/app")

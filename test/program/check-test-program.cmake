@@ -4,17 +4,20 @@
 # Runs test-vostrelinfo as a user would and checks what it leaves and reports.
 #
 #   cmake -DPROGRAM=<test-vostrelinfo> -DWORK=<scratch folder> -DMODE=<mode> -DQT=<4|5|6>
-#         [-DEMULATOR=<wine>] -P check-test-program.cmake
+#         -DWINDOWS=<ON|OFF> [-DEMULATOR=<wine or qemu-user>] -P check-test-program.cmake
 #
-# With an EMULATOR the program is a Windows one, run under Wine: there the
-# temporary folder is TMP and TEMP, which Wine takes from its prefix's
-# registry, so they are set by cmd inside Wine.
+# A Windows program runs under Wine, the EMULATOR: there the temporary folder
+# is TMP and TEMP, which Wine takes from its prefix's registry, so they are
+# set by cmd inside Wine. A Linux one for another CPU runs under the EMULATOR
+# as it is.
 #
 # MODE clean:     TMPDIR is a fresh empty folder; the run must pass and leave it empty.
 # MODE no-tmpfile: TMPDIR is a regular file, so no temporary file can be made; every
 #                 test function must fail at its first case, all four must run in
 #                 order, and the exit status must count the four failures.
 cmake_minimum_required(VERSION 3.20)
+
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/run.cmake)
 
 function(fail message)
     message(FATAL_ERROR "${message}\n--- output ---\n${out}\n--- errors ---\n${err}")
@@ -42,19 +45,20 @@ else()
     message(FATAL_ERROR "unknown MODE '${MODE}'")
 endif()
 
-if(EMULATOR)
+if(WINDOWS)
     # Wine's own view of this machine's files is drive Z:.
     string(REPLACE "/" "\\" tmp "Z:${WORK}/tmp")
     string(REPLACE "/" "\\" program "Z:${PROGRAM}")
     file(WRITE "${WORK}/run.bat" "@set \"TMP=${tmp}\"\r\n@set \"TEMP=${tmp}\"\r\n@\"${program}\"\r\n")
     set(run ${EMULATOR} cmd /c "Z:${WORK}/run.bat")
 else()
-    set(run ${CMAKE_COMMAND} -E env "TMPDIR=${WORK}/tmp" "XDG_RUNTIME_DIR=${WORK}/runtime" ${PROGRAM})
+    set(run ${CMAKE_COMMAND} -E env "TMPDIR=${WORK}/tmp" "XDG_RUNTIME_DIR=${WORK}/runtime" ${EMULATOR}
+        ${PROGRAM})
 endif()
 execute_process(COMMAND ${run} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 # QtTest on Windows writes its report to stderr (WINEQT_FORCE_STDERR_LOGGING)
 # with Windows line ends.
-if(EMULATOR)
+if(WINDOWS)
     string(APPEND out "${err}")
     string(REPLACE "\r\n" "\n" out "${out}")
 endif()
