@@ -5,7 +5,14 @@
 # is a round trip on slow storage (USB, MTP through FUSE).
 #
 #   cmake -DPROGRAM=<trace-vostrelinfo> -DSTRACE=<strace> -DWORK=<scratch folder>
-#         -DCASE=typical|special -P check-syscalls.cmake
+#         -DCASE=typical|special [-DQEMU_STRACE=ON -DEMULATOR=<unshare ... qemu>]
+#         -P check-syscalls.cmake
+#
+# With QEMU_STRACE the calls are the ones that qemu -strace logs, the
+# program's own, under the EMULATOR (qemu-user last in it): strace would see
+# qemu's. Its log shows a
+# write by its length, not its text: the reader's log line is 57 bytes,
+# "constructed\n" 12.
 #
 # typical: a typical file, with and without a line feed after its last line,
 # costs 6 calls from the reader's log line to its end: look at the path, open,
@@ -19,6 +26,8 @@
 # Calls that only manage memory or locks reach no storage and are not counted.
 cmake_minimum_required(VERSION 3.20)
 
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/run.cmake)
+
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 
@@ -26,8 +35,18 @@ file(MAKE_DIRECTORY "${WORK}")
 # constructor returned, which must be `count` of them, in `calls_var`;
 # `expected` is what the program prints.
 function(trace_reader mountpoint fname expected count calls_var)
-    execute_process(COMMAND ${STRACE} -qq -o "${WORK}/trace" ${PROGRAM} "${mountpoint}" ${fname}
-        OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(QEMU_STRACE)
+        file(REMOVE "${WORK}/trace")
+        execute_process(COMMAND ${EMULATOR} -strace -D "${WORK}/trace" ${PROGRAM} "${mountpoint}" ${fname}
+            OUTPUT_VARIABLE out ERROR_VARIABLE err)
+        set(log_line "^write\\(2,0x[0-9a-f]+,57\\)")
+        set(constructed "^write\\(2,0x[0-9a-f]+,12\\)")
+    else()
+        execute_process(COMMAND ${STRACE} -qq -o "${WORK}/trace" ${PROGRAM} "${mountpoint}" ${fname}
+            OUTPUT_VARIABLE out ERROR_VARIABLE err)
+        set(log_line "^write\\(2, \"\\[VostrelInfo\\] ")
+        set(constructed "^write\\(2, \"constructed\\\\n\"")
+    endif()
     if(NOT out MATCHES "${expected}")
         message(FATAL_ERROR "${fname}: not '${expected}':\n${out}${err}")
     endif()
@@ -35,11 +54,13 @@ function(trace_reader mountpoint fname expected count calls_var)
     set(counting OFF)
     set(calls)
     foreach(line IN LISTS trace)
-        if(line MATCHES "^write\\(2, \"\\[VostrelInfo\\] ")
+        # qemu's log starts each line with the thread's number.
+        string(REGEX REPLACE "^[0-9]+ " "" line "${line}")
+        if(line MATCHES "${log_line}")
             set(counting ON)
-        elseif(line MATCHES "^write\\(2, \"constructed\\\\n\"")
+        elseif(line MATCHES "${constructed}")
             break()
-        elseif(counting AND NOT line MATCHES "^(brk|mmap|munmap|mremap|mprotect|madvise|futex)\\(")
+        elseif(counting AND NOT line MATCHES "^(brk|mmap|mmap2|munmap|mremap|mprotect|madvise|futex)\\(")
             list(APPEND calls "${line}")
         endif()
     endforeach()
@@ -64,8 +85,14 @@ if(CASE STREQUAL "typical")
     foreach(fname vostrel-info.txt no-final-line-feed.txt)
         trace_reader("${WORK}" ${fname} "success 1, target modela200, ram 32" 6 calls)
     endforeach()
-    # The program's own command line: NUL-separated, with no line feed.
-    trace_reader(/proc/self cmdline "success 1, target , ram 0" 7 calls)
+    # The program's own command line: NUL-separated, with no line feed. qemu
+    # hands the program a copy of it in a file of its own, which reports its
+    # size; the environment, alike, it leaves to the kernel.
+    if(QEMU_STRACE)
+        trace_reader(/proc/self environ "success 1, target , ram 0" 7 calls)
+    else()
+        trace_reader(/proc/self cmdline "success 1, target , ram 0" 7 calls)
+    endif()
 elseif(CASE STREQUAL "special")
     execute_process(COMMAND mkfifo "${WORK}/fifo" RESULT_VARIABLE status)
     if(NOT status EQUAL 0)
