@@ -100,19 +100,22 @@ qt=$(option QT_MAJOR_VERSION 6)
 # packaged (Qt 5; Qt 6 from Debian 13 on); the docs test reads the help file
 # with sqlite3.
 reference=(doxygen extra-cmake-modules sqlite3)
-# A toolchain file for Windows (tools/mingw-w64-x86_64.cmake) cross-builds
-# with MinGW-w64 against a Qt for Windows, and the tests run under Wine; one
+# A toolchain file for Windows (tools/mingw-w64-x86_64.cmake, or
+# mingw-w64-i686.cmake for 32-bit Windows on Qt 4) cross-builds with
+# MinGW-w64 against a Qt for Windows, and the tests run under Wine; one
 # for another CPU (tools/linux-<arch>.cmake) with Debian's cross compiler
 # against the multiarch Qt of that architecture, and the tests run under
 # qemu-user.
 windows=0
+mingw=
 cross_arch=
 toolchain=$(option CMAKE_TOOLCHAIN_FILE "")
 # A relative one is taken from the caller's folder, else from the source tree,
 # and handed to CMake whole: CMake keeps a relative path as given, and the
 # projects that the package tests configure would look for it elsewhere.
 [[ -z $toolchain || $toolchain == /* || -f $toolchain ]] || toolchain=$source_dir/$toolchain
-if [[ -n $toolchain ]] && grep -qs 'CMAKE_SYSTEM_NAME Windows' "$toolchain"; then
+if [[ -n $toolchain ]] &&
+    mingw=$(sed -n 's/^set(_vostrel_mingw \([a-z0-9_-]*\))$/\1/p' "$toolchain") && [[ -n $mingw ]]; then
     windows=1
     toolchain=$(readlink -f "$toolchain")
     cmake_args+=("-DCMAKE_TOOLCHAIN_FILE=$toolchain")
@@ -120,10 +123,19 @@ if [[ -n $toolchain ]] && grep -qs 'CMAKE_SYSTEM_NAME Windows' "$toolchain"; the
         echo "vostrel.sh: Windows builds are on Qt 4, 5 or 6, not '$qt'" >&2
         exit 2
     }
+    [[ $mingw == x86_64-* || $qt == 4 ]] || {
+        echo "vostrel.sh: 32-bit Windows builds are on Qt 4, not '$qt'" >&2
+        exit 2
+    }
     # The Linux side of the storage test mounts the FUSE fixture and a FAT
-    # medium for it.
-    packages=(cmake make g++-mingw-w64-x86-64-posix wine64 fuse3 python3-fusepy fusefat dosfstools
+    # medium for it. 32-bit Windows programs run under 32-bit Wine.
+    packages=(cmake make "g++-mingw-w64-${mingw%%-*}-posix" fuse3 python3-fusepy fusefat dosfstools
         mtools)
+    if [[ $mingw == x86_64-* ]]; then
+        packages+=(wine64)
+    else
+        packages+=(wine wine32:i386)
+    fi
     # Qt 6 for Windows runs this machine's moc, rcc and uic.
     [[ $qt != 6 ]] || packages+=(qt6-base-dev)
 elif [[ -n $toolchain ]] &&
@@ -178,28 +190,36 @@ fi
 
 if [[ ${VOSTREL_DRY_RUN-} != 1 ]]; then
     [[ -z $cross_arch ]] || need_foreign_architecture vostrel.sh "$cross_arch"
+    [[ $mingw != i686-* ]] || need_foreign_architecture vostrel.sh i386
     need_debian_packages vostrel.sh "${packages[@]}"
     [[ -z $cross_arch ]] || need_qemu_user vostrel.sh
 fi
 
 # Qt 4 for Windows: the qmake given, else the one tools/build-qt4.sh
-# --windows built, which is built now where the archive is known
-# (VOSTREL_QT4_ARCHIVE) and the cache can be written; its prefix holds the
-# libraries that the toolchain file's find calls may search.
+# --windows (--windows-i686 for 32-bit Windows) built, which is built now
+# where the archive is known (VOSTREL_QT4_ARCHIVE) and the cache can be
+# written; its prefix holds the libraries that the toolchain file's find
+# calls may search.
 if ((windows)) && [[ $qt == 4 && -z ${options[QT_QMAKE_EXECUTABLE]-} ]]; then
     build_qt=$source_dir/tools/build-qt4.sh
-    if ! qmake4=$("$build_qt" --windows --qmake); then
-        if [[ -n ${VOSTREL_QT4_ARCHIVE-} && ($(id -u) -eq 0 || -n ${VOSTREL_QT4_WINDOWS_PREFIX-}) ]]; then
+    windows_option=--windows
+    prefix_variable=VOSTREL_QT4_WINDOWS_PREFIX
+    if [[ $mingw == i686-* ]]; then
+        windows_option=--windows-i686
+        prefix_variable=VOSTREL_QT4_WINDOWS_I686_PREFIX
+    fi
+    if ! qmake4=$("$build_qt" "$windows_option" --qmake); then
+        if [[ -n ${VOSTREL_QT4_ARCHIVE-} && ($(id -u) -eq 0 || -n ${!prefix_variable-}) ]]; then
             echo "vostrel.sh: no Qt 4 for Windows yet; building it (on 4 cores, about 7 minutes)"
             if [[ ${VOSTREL_DRY_RUN-} == 1 ]]; then
-                printf 'would run: %q --windows %q\n' "$build_qt" "$VOSTREL_QT4_ARCHIVE"
+                printf 'would run: %q %q %q\n' "$build_qt" "$windows_option" "$VOSTREL_QT4_ARCHIVE"
                 exit 0
             fi
-            qmake4=$("$build_qt" --windows "$VOSTREL_QT4_ARCHIVE" | tail -n 1)
+            qmake4=$("$build_qt" "$windows_option" "$VOSTREL_QT4_ARCHIVE" | tail -n 1)
         else
             echo "vostrel.sh: no Qt 4.8 for Windows here. Build one from Qt 4.8.7's source archive:" >&2
-            echo "  $build_qt --windows qt-everywhere-opensource-src-4.8.7.tar.xz" >&2
-            echo "(as root, or with VOSTREL_QT4_WINDOWS_PREFIX set to a folder of yours), or set" >&2
+            echo "  $build_qt $windows_option qt-everywhere-opensource-src-4.8.7.tar.xz" >&2
+            echo "(as root, or with $prefix_variable set to a folder of yours), or set" >&2
             echo "VOSTREL_QT4_ARCHIVE to the archive and run this again." >&2
             exit 1
         fi

@@ -6,17 +6,19 @@
 # with qmake, moc, uic and rcc; shared, release, every optional module off.
 # For Linux QtGui is X11's; with --windows it is cross-built for 64-bit
 # Windows with MinGW-w64 (the POSIX thread model, as Qt 5 and 6 for Windows
-# are), its host tools for this machine.
+# are), its host tools for this machine; with --windows-i686 for 32-bit
+# Windows, as Qt's own MinGW release of 4.8.7 was.
 #
-#   tools/build-qt4.sh [--windows] ARCHIVE     build it (or find it built), print its qmake
-#   tools/build-qt4.sh [--windows] --qmake     print the qmake of the built Qt, or fail
+#   tools/build-qt4.sh [--windows|--windows-i686] ARCHIVE   build it (or find it built), print its qmake
+#   tools/build-qt4.sh [--windows|--windows-i686] --qmake   print the qmake of the built Qt, or fail
 #
 # ARCHIVE is qt-everywhere-opensource-src-4.8.7.tar.xz (or .tar.gz), the
 # official one or a trimmed copy. The patches in tools/qt4/ are applied in
 # order, then for Windows those in tools/qt4/windows/; each says what it
 # mends. Qt is installed into VOSTREL_QT4_PREFIX (default
 # /var/cache/vostrel/qt-4.8.7), or for Windows VOSTREL_QT4_WINDOWS_PREFIX
-# (default /var/cache/vostrel/qt-4.8.7-mingw-w64), which is either complete or
+# (default /var/cache/vostrel/qt-4.8.7-mingw-w64; for 32-bit Windows
+# VOSTREL_QT4_WINDOWS_I686_PREFIX, default .../qt-4.8.7-mingw-w64-i686), which is either complete or
 # absent: it is staged beside and moved into place only once everything is
 # installed. A prefix built from other patches is built again.
 # VOSTREL_QT4_JOBS sets the parallel jobs (default: the cores). Missing Debian
@@ -27,8 +29,10 @@ set -euo pipefail
 here=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
 source "$here/debian-packages.sh"
 windows=0
-if [[ ${1-} == --windows ]]; then
+mingw=x86_64-w64-mingw32
+if [[ ${1-} == --windows || ${1-} == --windows-i686 ]]; then
     windows=1
+    [[ $1 == --windows ]] || mingw=i686-w64-mingw32
     shift
 fi
 prefix=${VOSTREL_QT4_PREFIX:-/var/cache/vostrel/qt-4.8.7}
@@ -45,13 +49,19 @@ configure_options=(-opensource -confirm-license -release -shared -fast -platform
     -no-libjpeg -no-gif -no-accessibility -no-pch)
 modules=(src/corelib src/gui src/testlib src/tools/moc src/tools/uic src/tools/rcc)
 if ((windows)); then
-    prefix=${VOSTREL_QT4_WINDOWS_PREFIX:-/var/cache/vostrel/qt-4.8.7-mingw-w64}
+    if [[ $mingw == x86_64-* ]]; then
+        prefix_variable=VOSTREL_QT4_WINDOWS_PREFIX
+        prefix=${VOSTREL_QT4_WINDOWS_PREFIX:-/var/cache/vostrel/qt-4.8.7-mingw-w64}
+    else
+        prefix_variable=VOSTREL_QT4_WINDOWS_I686_PREFIX
+        prefix=${VOSTREL_QT4_WINDOWS_I686_PREFIX:-/var/cache/vostrel/qt-4.8.7-mingw-w64-i686}
+    fi
     patches+=("$here"/qt4/windows/*.patch)
     build_only_patch=$here/qt4/windows/0001-win32-g++-gnu++98-while-building.patch
     # The MinGW sysroot has no zlib or libpng, so Qt's bundled copies. Qt 4's
     # win32-g++ mkspec calls the unsuffixed compiler names, which must be the
     # POSIX-thread ones.
-    configure_options+=(-xplatform win32-g++ -device-option CROSS_COMPILE=x86_64-w64-mingw32-
+    configure_options+=(-xplatform win32-g++ -device-option CROSS_COMPILE=$mingw-
         -qt-zlib -qt-libpng)
 else
     # The system's zlib and libpng, and X11's extras off.
@@ -87,8 +97,7 @@ fi
 
 parent=$(dirname "$prefix")
 mkdir -p "$parent" 2>/dev/null || true
-prefix_variable=VOSTREL_QT4_PREFIX
-((windows == 0)) || prefix_variable=VOSTREL_QT4_WINDOWS_PREFIX
+((windows)) || prefix_variable=VOSTREL_QT4_PREFIX
 [[ -w $parent ]] || {
     echo "build-qt4.sh: cannot write $parent; run as root, or set $prefix_variable" >&2
     echo "to a folder of yours (vostrel.sh finds Qt there through the same variable)." >&2
@@ -97,8 +106,8 @@ prefix_variable=VOSTREL_QT4_PREFIX
 
 if ((windows)); then
     # g++ builds qmake and the host tools.
-    need_debian_packages build-qt4.sh make g++ perl xz-utils patch g++-mingw-w64-x86-64-posix
-    need_posix_mingw build-qt4.sh
+    need_debian_packages build-qt4.sh make g++ perl xz-utils patch "g++-mingw-w64-${mingw%%-*}-posix"
+    need_posix_mingw build-qt4.sh "$mingw"
 else
     # The X11 client libraries QtGui draws with, and what QtCore and QtGui link.
     need_debian_packages build-qt4.sh make g++ perl xz-utils patch libx11-dev libxext-dev \

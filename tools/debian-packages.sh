@@ -3,10 +3,11 @@
 
 # Sourced by the project's scripts. need_debian_packages CALLER PACKAGE...:
 # installs the packages that are missing when run as root; otherwise prints
-# the exact command that would and exits 1. need_foreign_architecture and
-# need_qemu_user, below, ready the machine for the builds for other CPUs. need_posix_mingw CALLER: exits 1,
-# saying how to mend it, unless MinGW-w64's unsuffixed compilers are the
-# POSIX-thread ones, which the Qt builds for Windows call by those names.
+# the exact command that would and exits 1. need_posix_mingw CALLER [TRIPLET]:
+# exits 1, saying how to mend it, unless MinGW-w64's unsuffixed compilers
+# (x86_64-w64-mingw32 unless TRIPLET says) are the POSIX-thread ones, which
+# the Qt builds for Windows call by those names. need_foreign_architecture and
+# need_qemu_user, below, ready the machine for the builds for other CPUs.
 need_debian_packages() {
     local caller=$1 p
     shift
@@ -98,12 +99,13 @@ need_qemu_user() {
 }
 
 need_posix_mingw() {
+    local mingw=${2:-x86_64-w64-mingw32}
     # Read whole first: grep -q would stop reading at the line, and the
     # compiler, still writing, die of SIGPIPE, which pipefail takes for a failure.
-    if [[ $(x86_64-w64-mingw32-g++ -v 2>&1) != *'Thread model: posix'* ]]; then
-        echo "$1: x86_64-w64-mingw32-g++ is not the POSIX-thread compiler; as root:" >&2
-        echo "  update-alternatives --set x86_64-w64-mingw32-g++ /usr/bin/x86_64-w64-mingw32-g++-posix" >&2
-        echo "  update-alternatives --set x86_64-w64-mingw32-gcc /usr/bin/x86_64-w64-mingw32-gcc-posix" >&2
+    if [[ $($mingw-g++ -v 2>&1) != *'Thread model: posix'* ]]; then
+        echo "$1: $mingw-g++ is not the POSIX-thread compiler; as root:" >&2
+        echo "  update-alternatives --set $mingw-g++ /usr/bin/$mingw-g++-posix" >&2
+        echo "  update-alternatives --set $mingw-gcc /usr/bin/$mingw-gcc-posix" >&2
         exit 1
     fi
 }

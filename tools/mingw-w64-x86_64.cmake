@@ -1,32 +1,13 @@
 # SPDX-FileCopyrightText: 2026 The VostrelInfo authors
 # SPDX-License-Identifier: MIT
 
-# Cross-builds for 64-bit Windows with Debian's MinGW-w64 (the POSIX thread
-# model, which Qt 6's std::thread needs) and runs what it builds under Wine.
+# Cross-builds for 64-bit Windows with Debian's MinGW-w64 and runs what it
+# builds under Wine.
 #
 #   cmake -DCMAKE_TOOLCHAIN_FILE=tools/mingw-w64-x86_64.cmake \
 #         -DCMAKE_PREFIX_PATH=<Qt for Windows> ...
 
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
-
 set(_vostrel_mingw x86_64-w64-mingw32)
-set(CMAKE_C_COMPILER ${_vostrel_mingw}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${_vostrel_mingw}-g++-posix)
-set(CMAKE_RC_COMPILER ${_vostrel_mingw}-windres)
-
-# Libraries, headers and packages come from the MinGW sysroot or from a prefix
-# named in CMAKE_PREFIX_PATH (a Qt for Windows), never from the build machine;
-# programs (Qt's host tools, Wine) come from the build machine.
-set(CMAKE_FIND_ROOT_PATH /usr/${_vostrel_mingw} ${CMAKE_PREFIX_PATH})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
-    find_program(VOSTREL_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
-    if(VOSTREL_WINE)
-        set(CMAKE_CROSSCOMPILING_EMULATOR ${VOSTREL_WINE})
-    endif()
-endif()
+set(_vostrel_processor x86_64)
+set(_vostrel_wine wine64 wine)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)

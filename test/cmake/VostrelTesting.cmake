@@ -93,7 +93,10 @@ endif()
 # xvfb-run starts and stops around it (-a: a free display, even in parallel).
 set(_vostrel_gui_launcher)
 set(_vostrel_gui_environment)
-if(QT_MAJOR_VERSION EQUAL 4)
+# Under Wine, Wine's null display driver serves every Qt (wine:display below).
+if(VOSTREL_TEST_WINE)
+    set(_vostrel_gui_environment WINEQT_QPA_PLATFORM=offscreen)
+elseif(QT_MAJOR_VERSION EQUAL 4)
     find_program(XVFB_RUN_EXECUTABLE xvfb-run)
     add_feature_info("xvfb-run" XVFB_RUN_EXECUTABLE
         "a display for Qt 4's GUI programs, without which no test is built (Debian: xvfb, xauth)")
@@ -101,8 +104,6 @@ if(QT_MAJOR_VERSION EQUAL 4)
         return()
     endif()
     set(_vostrel_gui_launcher ${XVFB_RUN_EXECUTABLE} -a)
-elseif(VOSTREL_TEST_WINE)
-    set(_vostrel_gui_environment WINEQT_QPA_PLATFORM=offscreen)
 else()
     set(_vostrel_gui_environment QT_QPA_PLATFORM=offscreen)
 endif()
@@ -189,6 +190,10 @@ if(VOSTREL_TEST_WINE)
     list(TRANSFORM _vostrel_dll_dirs PREPEND "Z:")
     set(_vostrel_wine_settings WINEPREFIX=${_vostrel_wine_prefix} WINEDEBUG=-all
         WINEDLLOVERRIDES=mscoree,mshtml= WINEQT_FORCE_STDERR_LOGGING=1)
+    # 32-bit Windows programs get a 32-bit prefix.
+    if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+        list(APPEND _vostrel_wine_settings WINEARCH=win32)
+    endif()
     # Escaped: CTest splits its environment list at plain semicolons. A list
     # that holds it is passed on quoted: unquoted, CMake would unescape them.
     list(JOIN _vostrel_dll_dirs "\\;" _vostrel_wine_path)
