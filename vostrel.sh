@@ -129,7 +129,7 @@ if [[ -n $toolchain ]] &&
     }
     # The Linux side of the storage test mounts the FUSE fixture and a FAT
     # medium for it. 32-bit Windows programs run under 32-bit Wine.
-    packages=(cmake make "g++-mingw-w64-${mingw%%-*}-posix" fuse3 python3-fusepy fusefat dosfstools
+    packages=(cmake make "$(mingw_compiler_package "$mingw")" fuse3 python3-fusepy fusefat dosfstools
         mtools)
     if [[ $mingw == x86_64-* ]]; then
         packages+=(wine64)

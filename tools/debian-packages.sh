@@ -98,6 +98,14 @@ need_qemu_user() {
     DEBIAN_FRONTEND=noninteractive apt-get install -y qemu-user/bookworm-backports
 }
 
+# mingw_compiler_package TRIPLET: Debian's POSIX-thread MinGW-w64 C++ compiler
+# for the triplet, named by its CPU with a dash for the underscore
+# (g++-mingw-w64-x86-64-posix, g++-mingw-w64-i686-posix).
+mingw_compiler_package() {
+    local cpu=${1%%-*}
+    echo "g++-mingw-w64-${cpu//_/-}-posix"
+}
+
 need_posix_mingw() {
     local mingw=${2:-x86_64-w64-mingw32}
     # Read whole first: grep -q would stop reading at the line, and the
