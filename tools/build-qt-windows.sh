@@ -80,7 +80,7 @@ esac
 # What the prefix was built from: other options or another toolchain make a new build.
 stamp=$({
     echo "$major ${configure_options[*]} ${modules[*]}"
-    cat "$toolchain"
+    cat "$toolchain" "$here/mingw-w64.cmake"
 } | sha256sum | cut -c1-16)
 built() { [[ -f $prefix/vostrel-build && $(cat "$prefix/vostrel-build") == "$stamp" ]]; }
 
