@@ -39,24 +39,23 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # qemu-user 10 or later: 7.2 (Debian 12's own) rejects clone() with
 # CLONE_PIDFD, which QProcess takes for a child of pid -1, and whose kill()
-# then becomes kill(-1, SIGKILL). Root gets a PID namespace outright; anyone
-# else in a user namespace of their own, mapped to themselves.
-if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
-    find_program(VOSTREL_QEMU NAMES ${_vostrel_qemu} NO_CMAKE_FIND_ROOT_PATH)
-    find_program(VOSTREL_UNSHARE NAMES unshare NO_CMAKE_FIND_ROOT_PATH)
-    set(VOSTREL_QEMU_VERSION)
-    if(VOSTREL_QEMU)
-        execute_process(COMMAND ${VOSTREL_QEMU} --version OUTPUT_VARIABLE _vostrel_qemu_says)
-        string(REGEX MATCH "version ([0-9]+\\.[0-9]+)" _vostrel_qemu_version "${_vostrel_qemu_says}")
-        set(VOSTREL_QEMU_VERSION ${CMAKE_MATCH_1})
-    endif()
-    if(VOSTREL_QEMU AND VOSTREL_UNSHARE AND VOSTREL_QEMU_VERSION VERSION_GREATER_EQUAL 10)
+# then becomes kill(-1, SIGKILL). So the emulator is always this one, whatever
+# CMAKE_CROSSCOMPILING_EMULATOR says (a qemu of your own goes in VOSTREL_QEMU):
+# qemu in a PID namespace of its own, with a /proc of its own in which the
+# programs find themselves and their children by the PIDs they know; anyone
+# but root in a user namespace too, mapped to themselves. Without a fit qemu
+# there is no emulator, and no test is built.
+find_program(VOSTREL_QEMU NAMES ${_vostrel_qemu} NO_CMAKE_FIND_ROOT_PATH)
+find_program(VOSTREL_UNSHARE NAMES unshare NO_CMAKE_FIND_ROOT_PATH)
+set(CMAKE_CROSSCOMPILING_EMULATOR "")
+if(VOSTREL_QEMU AND VOSTREL_UNSHARE)
+    execute_process(COMMAND ${VOSTREL_QEMU} --version OUTPUT_VARIABLE _vostrel_qemu_says)
+    string(REGEX MATCH "version ([0-9]+\\.[0-9]+)" _vostrel_qemu_version "${_vostrel_qemu_says}")
+    if(CMAKE_MATCH_1 VERSION_GREATER_EQUAL 10)
         execute_process(COMMAND id -u OUTPUT_VARIABLE _vostrel_uid OUTPUT_STRIP_TRAILING_WHITESPACE)
-        # With a /proc of its own, in which the programs find themselves and
-        # their children by the PIDs they know.
         set(_vostrel_namespace --pid --fork --kill-child --mount-proc)
         if(NOT _vostrel_uid STREQUAL "0")
-            list(PREPEND _vostrel_namespace --user --map-current-user)
+            list(APPEND _vostrel_namespace --user --map-current-user)
         endif()
         set(CMAKE_CROSSCOMPILING_EMULATOR ${VOSTREL_UNSHARE} ${_vostrel_namespace} ${VOSTREL_QEMU})
     endif()
