@@ -23,14 +23,12 @@ set(qmake)
 if(QT EQUAL 4)
     set(qmake "-DQT_QMAKE_EXECUTABLE=${QMAKE}")
 endif()
-set(toolchain)
 set(arch_suffix)
 if(TOOLCHAIN)
-    set(toolchain "-DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN}")
     set(arch_suffix "-${DEBIAN_ARCH}")
 endif()
 # abidiff reads the types from the library's debug information.
-run(${CMAKE_COMMAND} -S "${SOURCE}" -B "${WORK}/build" -DCMAKE_CXX_COMPILER=${CXX} ${toolchain}
+run(${CMAKE_COMMAND} -S "${SOURCE}" -B "${WORK}/build" -DCMAKE_CXX_COMPILER=${CXX} ${toolchain_option}
     ${qmake} -DQT_MAJOR_VERSION=${QT} -DBUILD_SHARED_LIBS=ON -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 run(${CMAKE_COMMAND} --build "${WORK}/build" --target vostrelinfo)
 file(GLOB library "${WORK}/build/base/libvostrelinfo-qt${QT}.so.*.*.*")

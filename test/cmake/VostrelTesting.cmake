@@ -23,8 +23,6 @@
 #                           code again, counts its calls or builds it anew runs
 #                           in the plain builds
 #   VOSTREL_TEST_WINE       ON when the programs are Windows ones, run under Wine
-#   VOSTREL_TEST_EMULATED   ON when the programs run under an emulator: Wine,
-#                           or qemu-user for another CPU
 #   VOSTREL_TEST_NATIVE_CPU ON when this machine's kernel runs the programs
 #                           itself: this CPU's, or i386 on x86-64 (valgrind
 #                           and strace take them as they are)
@@ -77,10 +75,6 @@ if(CMAKE_CROSSCOMPILING AND NOT WIN32)
     if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
         return()
     endif()
-endif()
-set(VOSTREL_TEST_EMULATED OFF)
-if(CMAKE_CROSSCOMPILING AND CMAKE_CROSSCOMPILING_EMULATOR)
-    set(VOSTREL_TEST_EMULATED ON)
 endif()
 set(VOSTREL_TEST_NATIVE_CPU OFF)
 if(NOT WIN32 AND (NOT CMAKE_CROSSCOMPILING
@@ -225,7 +219,7 @@ if(VOSTREL_TEST_WINE)
 endif()
 
 # vostrel.sh's run command for another CPU: the emulator, a word a line.
-if(VOSTREL_TEST_EMULATED AND NOT VOSTREL_TEST_WINE)
+if(CMAKE_CROSSCOMPILING AND NOT WIN32)
     list(JOIN CMAKE_CROSSCOMPILING_EMULATOR "\n" _vostrel_emulator_run)
     file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/emulator-run.txt CONTENT "${_vostrel_emulator_run}\n")
 endif()

@@ -6,6 +6,12 @@
 # runs a cross build's programs, comes with "|" between its words (a -D
 # argument cannot hold a list), and becomes a list here.
 string(REPLACE "|" ";" EMULATOR "${EMULATOR}")
+# A cross build's TOOLCHAIN file, as the option for the projects a script
+# configures; empty for a build for this machine.
+set(toolchain_option)
+if(TOOLCHAIN)
+    set(toolchain_option "-DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN}")
+endif()
 function(run)
     execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
     if(NOT status EQUAL 0)

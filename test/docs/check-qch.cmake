@@ -21,9 +21,9 @@ set(members VostrelInfo version features targetID target ram success revision re
 
 file(REMOVE_RECURSE "${WORK}")
 # A cross build's compiler finds its Qt through the toolchain file.
-set(toolchain)
+set(toolchain ${toolchain_option})
 if(TOOLCHAIN)
-    set(toolchain "-DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN}" "-DQHelpGenerator_EXECUTABLE=${QHELPGENERATOR}"
+    list(APPEND toolchain "-DQHelpGenerator_EXECUTABLE=${QHELPGENERATOR}"
         "-DQt6ToolsTools_DIR=${QT6_TOOLS_TOOLS_DIR}")
 endif()
 run(${CMAKE_COMMAND} -S "${SOURCE}" -B "${WORK}/build" -DCMAKE_CXX_COMPILER=${CXX} ${toolchain}
