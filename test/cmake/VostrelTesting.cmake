@@ -5,7 +5,8 @@
 # test run gets (Wine, a display, the sanitizers' options) and the functions
 # that declare a test with all of that:
 #
-#   vostrel_add_qtest(<name> [GUI] [OLDEST_STANDARD] [LAUNCHER <command>...])
+#   vostrel_add_qtest(<name> [GUI] [OLDEST_STANDARD] [HELGRIND] [LAUNCHER <command>...]
+#                     [VALGRIND_ENVIRONMENT <NAME=VALUE>...])
 #   vostrel_add_program(<name> [QTTEST])
 #   vostrel_add_script_test(<name> <script> LABEL <label> [TIMEOUT <seconds>]
 #                           [RUNS_PROGRAMS] [GUI] [COMPILER <compiler>] [ARGS <-DNAME=VALUE>...])
@@ -45,7 +46,7 @@ set(VOSTREL_TEST_STANDARDS ${_vostrel_standards_${QT_MAJOR_VERSION}})
 list(GET VOSTREL_TEST_STANDARDS 0 VOSTREL_TEST_OLDEST_STANDARD)
 
 set(VOSTREL_TEST_PLAIN ON)
-if(VOSTREL_SANITIZE OR VOSTREL_CLAZY)
+if(VOSTREL_SANITIZE OR VOSTREL_TSAN OR VOSTREL_CLAZY)
     set(VOSTREL_TEST_PLAIN OFF)
 endif()
 
@@ -153,6 +154,11 @@ if(VOSTREL_SANITIZE)
         "LSAN_OPTIONS=suppressions='${_vostrel_test_dir}/lsan.supp':print_suppressions=0"
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
 endif()
+if(VOSTREL_TSAN)
+    # A report fails the run, whatever QtTest said.
+    list(APPEND _vostrel_test_environment
+        "TSAN_OPTIONS=exitcode=66:suppressions='${_vostrel_test_dir}/tsan.supp':print_suppressions=0")
+endif()
 
 # Under Wine, each run gets the build tree's own Wine prefix (made once, by
 # the wine fixture, before any test uses it), the folders of the DLLs (Qt's,
@@ -259,15 +265,19 @@ function(vostrel_add_program name)
     set_property(GLOBAL APPEND PROPERTY VOSTREL_PROGRAMS ${name})
 endfunction()
 
-# vostrel_add_qtest(<name> [GUI] [OLDEST_STANDARD] [LAUNCHER <command>...]):
+# vostrel_add_qtest(<name> [GUI] [OLDEST_STANDARD] [HELGRIND] [LAUNCHER <command>...]
+#                   [VALGRIND_ENVIRONMENT <NAME=VALUE>...]):
 # builds <name>.cpp as a QtTest program, C++17 or (OLDEST_STANDARD, as an
 # application compiles it) at its Qt major's oldest, and registers it with
 # CTest, run through LAUNCHER if one is given (then the emulator of a cross
 # build), and once more under memcheck where valgrind is, through the same
-# launcher: what it provides (libfiu's preload) the cases need there too.
-# A GUI program links QtWidgets and gets a display.
+# launcher: what it provides (libfiu's preload) the cases need there too;
+# HELGRIND: and under helgrind, valgrind's race detector. The valgrind runs
+# get VALGRIND_ENVIRONMENT besides the test environment. A GUI program links
+# QtWidgets and gets a display.
 function(vostrel_add_qtest name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "GUI;OLDEST_STANDARD" "" "LAUNCHER")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "GUI;OLDEST_STANDARD;HELGRIND" ""
+        "LAUNCHER;VALGRIND_ENVIRONMENT")
     vostrel_add_program(${name} QTTEST)
     set(standard 17)
     if(arg_OLDEST_STANDARD)
@@ -295,6 +305,8 @@ function(vostrel_add_qtest name)
     endif()
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "${environment}" LABELS unit TIMEOUT 120 ${_vostrel_wine_fixture})
+    set(valgrind_environment "${environment}")
+    list(APPEND valgrind_environment ${arg_VALGRIND_ENVIRONMENT})
     if(_vostrel_memcheck)
         add_test(NAME memcheck:${name}
             COMMAND ${display} ${arg_LAUNCHER} ${VALGRIND_EXECUTABLE} --tool=memcheck --error-exitcode=99
@@ -302,7 +314,15 @@ function(vostrel_add_qtest name)
                     --num-callers=40 --suppressions=${_vostrel_test_dir}/valgrind.supp
                     $<TARGET_FILE:${name}>)
         set_tests_properties(memcheck:${name} PROPERTIES
-            ENVIRONMENT "${environment}" LABELS memcheck TIMEOUT 600)
+            ENVIRONMENT "${valgrind_environment}" LABELS memcheck TIMEOUT 600)
+    endif()
+    if(_vostrel_memcheck AND arg_HELGRIND)
+        add_test(NAME helgrind:${name}
+            COMMAND ${display} ${arg_LAUNCHER} ${VALGRIND_EXECUTABLE} --tool=helgrind --error-exitcode=99
+                    --num-callers=40 --suppressions=${_vostrel_test_dir}/helgrind.supp
+                    $<TARGET_FILE:${name}>)
+        set_tests_properties(helgrind:${name} PROPERTIES
+            ENVIRONMENT "${valgrind_environment}" LABELS helgrind TIMEOUT 600)
     endif()
 endfunction()
 
