@@ -1,0 +1,143 @@
+// SPDX-FileCopyrightText: 2026 The VostrelInfo authors
+// SPDX-License-Identifier: MIT
+
+#ifndef FUSEFIXTURE_H
+#define FUSEFIXTURE_H
+
+// fixtures/fuse-fixture.py mounted for a test: files that misbehave while
+// they are read, and a device whose read stalls. The test's build names the
+// script (VOSTREL_FUSE_FIXTURE_SCRIPT).
+
+#include "qtcompat.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/sysmacros.h>
+#endif
+
+inline QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Runs a FUSE file system in the foreground for as long as it lives and
+// unmounts it at the end, failed cases included.
+class FuseMount
+{
+public:
+    ~FuseMount()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        // Lazily: a reader that is still stuck inside must not keep it mounted.
+        QProcess::execute(QStringLiteral("fusermount"),
+                          {QStringLiteral("-u"), QStringLiteral("-z"), m_mountpoint});
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    // Starts `program` and waits for its mount to appear; on failure `why`
+    // says what is missing.
+    bool mount(const QString &program, const QStringList &arguments, const QString &mountpoint,
+               QString *why)
+    {
+        if (!isFuseDevice(QStringLiteral("/dev/fuse"))) {
+            *why = QStringLiteral("no FUSE device here: /dev/fuse is missing or no FUSE device");
+            return false;
+        }
+        if (compat::findExecutable(QStringLiteral("fusermount")).isEmpty()) {
+            *why = QStringLiteral("no fusermount here (Debian: fuse3)");
+            return false;
+        }
+        m_mountpoint = mountpoint;
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.start(program, arguments);
+        if (!m_process.waitForStarted()) {
+            *why = program + QStringLiteral(" does not start");
+            return false;
+        }
+        for (int tries = 0; tries < 250; ++tries) {
+            if (isMounted())
+                return true;
+            if (m_process.waitForFinished(20))
+                break;
+        }
+        *why = program + QStringLiteral(" did not mount: ")
+            + QString::fromLocal8Bit(m_process.readAllStandardError().right(300));
+        return false;
+    }
+
+private:
+    static bool isFuseDevice(const QString &path)
+    {
+#ifdef Q_OS_LINUX
+        // The misc device 10:229, not whatever else is bound at its path.
+        struct stat status;
+        return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISCHR(status.st_mode)
+            && major(status.st_rdev) == 10 && minor(status.st_rdev) == 229;
+#else
+        return QFile::exists(path);
+#endif
+    }
+
+    bool isMounted() const
+    {
+        const QByteArray entry = ' ' + QFile::encodeName(m_mountpoint) + ' ';
+        return readAll(QStringLiteral("/proc/self/mounts")).contains(entry);
+    }
+
+    QProcess m_process;
+    QString m_mountpoint;
+};
+
+// The files of fuse-fixture.py, mounted on a folder of their own for as long
+// as the object lives; on Windows, whose programs cannot mount them, by the
+// test run, which names the folder.
+class FixtureFiles
+{
+public:
+    FixtureFiles()
+    {
+#ifdef Q_OS_WIN
+        m_mountpoint = QString::fromLocal8Bit(qgetenv("VOSTREL_FUSE_MOUNT"));
+        if (m_mountpoint.isEmpty())
+            m_why = QStringLiteral("the test run mounted no FUSE fixture (VOSTREL_FUSE_MOUNT)");
+#else
+        if (!m_dir.isValid())
+            m_why = QStringLiteral("no temporary folder to mount the FUSE fixture on");
+        else if (m_fuse.mount("/usr/bin/python3", {VOSTREL_FUSE_FIXTURE_SCRIPT, m_dir.path()},
+                              m_dir.path(), &m_why))
+            m_mountpoint = m_dir.path();
+#endif
+    }
+
+    // Where they are, or empty where they are not mounted.
+    QString mountpoint() const
+    {
+        return m_mountpoint;
+    }
+    // Why they are not.
+    QString why() const
+    {
+        return m_why;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    FuseMount m_fuse;
+    QString m_mountpoint;
+    QString m_why;
+};
+
+#endif // FUSEFIXTURE_H
