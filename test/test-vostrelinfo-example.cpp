@@ -49,7 +49,7 @@ QStringList items(QListWidget *list)
 
 } // namespace
 
-// The longest time between two timeouts of a short timer, and up to now:
+// The longest time between two timeouts of a short timer, and up to the end:
 // how long the event loop was kept from running.
 class EventGaps : public QObject
 {
@@ -62,11 +62,24 @@ public:
         connect(&m_timer, SIGNAL(timeout()), this, SLOT(tick()));
         m_timer.start(20);
     }
-    qint64 longest() const { return qMax(m_longest, m_clock.elapsed() - m_last); }
+    qint64 longest() const
+    {
+        return qMax(m_longest, (m_end < 0 ? m_clock.elapsed() : m_end) - m_last);
+    }
+
+public slots:
+    // The end of what is measured: drawing what the read found comes after.
+    void end()
+    {
+        if (m_end < 0)
+            m_end = m_clock.elapsed();
+    }
 
 private slots:
     void tick()
     {
+        if (m_end >= 0)
+            return;
         const qint64 now = m_clock.elapsed();
         m_longest = qMax(m_longest, now - m_last);
         m_last = now;
@@ -77,6 +90,7 @@ private:
     QElapsedTimer m_clock;
     qint64 m_last = 0;
     qint64 m_longest = 0;
+    qint64 m_end = -1;
 };
 
 class TestVostrelInfoExample : public QObject
@@ -125,7 +139,8 @@ void TestVostrelInfoExample::showsDevice()
     QVERIFY(busy);
     QElapsedTimer clock;
     clock.start();
-    const EventGaps gaps;
+    EventGaps gaps;
+    connect(&window, SIGNAL(shown()), &gaps, SLOT(end()));
 
     window.open(mountPoint);
     const bool busyWhileReading = busy->isVisible();

@@ -50,16 +50,17 @@ case "$major" in
         -device-option CROSS_COMPILE=x86_64-w64-mingw32- -release -shared -no-opengl -no-dbus
         -no-icu -qt-zlib -qt-pcre -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz
         -no-sql-sqlite -no-feature-tabletevent -nomake examples -nomake tests)
-    # The modules of src/ (what they need is built first), and the offscreen
-    # plugin as the only platform plugin, since the tests draw nowhere.
-    modules=(corelib gui widgets testlib platformsupport)
+    # The modules of src/ (what they need is built first; QtConcurrent for
+    # the example), and the offscreen plugin as the only platform plugin,
+    # since the tests draw nowhere.
+    modules=(corelib gui widgets concurrent testlib platformsupport)
     ;;
 6)
     version=6.4.2
     source_package=qt6-base
     prefix=${VOSTREL_QT6_WINDOWS_PREFIX:-/var/cache/vostrel/qt-$version-mingw-w64}
     # As for Qt 5, and the modules this project does not use are off, which
-    # leaves QtCore, QtGui, QtWidgets, QtTest and their plugins. Direct2D
+    # leaves QtCore, QtGui, QtWidgets, QtConcurrent, QtTest and their plugins. Direct2D
     # stays on: without it QtGui lacks the DirectWrite font database that the
     # windows platform plugin links.
     configure_options=(-DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
@@ -67,7 +68,7 @@ case "$major" in
         -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
         -DFEATURE_tabletevent=OFF -DFEATURE_opengl=OFF -DINPUT_opengl=no -DFEATURE_dbus=OFF
         -DFEATURE_sql=OFF -DFEATURE_icu=OFF -DFEATURE_network=OFF -DFEATURE_xml=OFF
-        -DFEATURE_concurrent=OFF -DFEATURE_printsupport=OFF
+        -DFEATURE_printsupport=OFF
         -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF
         -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_freetype=OFF
         -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF

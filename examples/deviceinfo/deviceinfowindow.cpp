@@ -67,6 +67,9 @@ DeviceInfoWindow::DeviceInfoWindow(QWidget *parent)
     connect(&m_watcher, SIGNAL(finished()), this, SLOT(showInfo()));
 }
 
+// Out of line: the watcher's template code stays in this file.
+DeviceInfoWindow::~DeviceInfoWindow() { }
+
 QLabel *DeviceInfoWindow::addField(const char *name, const QString &label)
 {
     QLabel *value = new QLabel;

@@ -23,6 +23,7 @@ class DeviceInfoWindow : public QWidget
 
 public:
     explicit DeviceInfoWindow(QWidget *parent = 0);
+    ~DeviceInfoWindow();
 
 public slots:
     // Reads the device mounted at `mountPoint`, in the background.
@@ -41,7 +42,8 @@ private:
 
     // The reader as the pool's thread made it (a future's result must have a
     // default value, which the reader has not).
-    QFutureWatcher<QSharedPointer<VostrelInfo>> m_watcher;
+    typedef QSharedPointer<VostrelInfo> Reading;
+    QFutureWatcher<Reading> m_watcher;
     QString m_mountPoint;
     QLabel *m_location;
     QProgressBar *m_busy;

@@ -1,0 +1,65 @@
+# SPDX-FileCopyrightText: 2026 The VostrelInfo authors
+# SPDX-License-Identifier: MIT
+
+# Builds examples/deviceinfo as a user would, with warnings as errors at
+# APP_CXX, the oldest standard of Qt <QT>:
+#
+#   cmake -DSOURCE=<project> -DWORK=<scratch folder> -DQT=<4|5|6> -DCXX=<compiler>
+#         -DMODE=<cmake|qmake> -DAPP_CXX=<98|11|17> [-DQMAKE=<qmake>]
+#         [-DTOOLCHAIN=<file> -DPREFIX_PATH=<prefixes>] -P check-example.cmake
+#
+# cmake: the reader installed into a prefix, and the example's own CMake
+# project built against it (cross-built as the reader was). qmake: the
+# example's qmake project, which compiles the reader in through its .pri.
+cmake_minimum_required(VERSION 3.21)
+
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/run.cmake)
+
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+set(example "${SOURCE}/examples/deviceinfo")
+set(warnings "-Wall -Wextra -Wpedantic -Werror")
+set(qmake)
+if(QT EQUAL 4)
+    set(qmake "-DQT_QMAKE_EXECUTABLE=${QMAKE}")
+endif()
+
+if(MODE STREQUAL "cmake")
+    string(REPLACE "|" "\\;" qt_path "${PREFIX_PATH}")
+    set(common -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=RelWithDebInfo ${toolchain_option}
+        ${qmake})
+    run(${CMAKE_COMMAND} -S "${SOURCE}" -B "${WORK}/reader" ${common} -DQT_MAJOR_VERSION=${QT}
+        -DBUILD_TESTING=OFF "-DCMAKE_INSTALL_PREFIX=${WORK}/prefix" "-DCMAKE_PREFIX_PATH=${qt_path}")
+    run(${CMAKE_COMMAND} --build "${WORK}/reader")
+    run(${CMAKE_COMMAND} --install "${WORK}/reader")
+    run(${CMAKE_COMMAND} -S "${example}" -B "${WORK}/example" ${common} -DQT_MAJOR_VERSION=${QT}
+        "-DCMAKE_PREFIX_PATH=${WORK}/prefix\\;${qt_path}" "-DCMAKE_CXX_FLAGS=${warnings}")
+    run(${CMAKE_COMMAND} --build "${WORK}/example" --verbose)
+    set(program "${WORK}/example/deviceinfo")
+    if(WINDOWS)
+        string(APPEND program ".exe")
+    endif()
+elseif(MODE STREQUAL "qmake")
+    # Qt 4's qmake knows no standard, and Qt 5's and 6's add none where the
+    # compiler's own is newer: the standard is said outright. qmake passes
+    # Qt's headers as -I, not as system headers, and Qt 4's own are not
+    # pedantic C++98 (long long): there the example builds without -Wpedantic.
+    if(QT EQUAL 4)
+        string(REPLACE " -Wpedantic" "" warnings "${warnings}")
+    endif()
+    run(${CMAKE_COMMAND} -E chdir "${WORK}" ${QMAKE} "QMAKE_CXXFLAGS+=${warnings} -std=c++${APP_CXX}"
+        "${example}/deviceinfo.pro")
+    run(make -C "${WORK}" VERBOSE=1)
+    set(program "${WORK}/deviceinfo")
+else()
+    message(FATAL_ERROR "check-example.cmake: MODE must be cmake or qmake, not '${MODE}'")
+endif()
+
+# Built at the standard asked, not at the compiler's own.
+if(NOT out MATCHES "-std=(c|gnu)\\+\\+(${APP_CXX}|1z)[^0-9]")
+    message(FATAL_ERROR "the example was not compiled at C++${APP_CXX}:\n${out}")
+endif()
+if(NOT EXISTS "${program}")
+    message(FATAL_ERROR "no ${program} after the build:\n${out}")
+endif()
+message(STATUS "built ${program} at C++${APP_CXX}")
