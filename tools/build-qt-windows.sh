@@ -51,9 +51,9 @@ case "$major" in
         -no-icu -qt-zlib -qt-pcre -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz
         -no-sql-sqlite -no-feature-tabletevent -nomake examples -nomake tests)
     # The modules of src/ (what they need is built first; QtConcurrent for
-    # the example), and the offscreen plugin as the only platform plugin,
-    # since the tests draw nowhere.
-    modules=(corelib gui widgets concurrent testlib platformsupport)
+    # the example, qtmain for a Windows GUI program), and the offscreen
+    # plugin as the only platform plugin, since the tests draw nowhere.
+    modules=(corelib gui widgets concurrent testlib winmain platformsupport)
     ;;
 6)
     version=6.4.2

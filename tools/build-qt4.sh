@@ -63,6 +63,8 @@ if ((windows)); then
     # POSIX-thread ones.
     configure_options+=(-xplatform win32-g++ -device-option CROSS_COMPILE=$mingw-
         -qt-zlib -qt-libpng)
+    # qtmain, the WinMain() that a Windows GUI program (WIN32) links.
+    modules+=(src/winmain)
 else
     # The system's zlib and libpng, and X11's extras off.
     configure_options+=(-system-zlib -system-libpng -no-gtkstyle -no-nis -no-sm -no-xinerama
@@ -133,7 +135,9 @@ done
 jobs=${VOSTREL_QT4_JOBS:-$(nproc 2>/dev/null || echo 2)}
 cd "$src"
 ./configure -prefix "$prefix" "${configure_options[@]}"
-make -C src -j"$jobs" sub-corelib sub-gui sub-testlib
+built_modules=(sub-corelib sub-gui sub-testlib)
+((windows == 0)) || built_modules+=(sub-winmain)
+make -C src -j"$jobs" "${built_modules[@]}"
 
 rm -rf "$staging"
 for dir in "${modules[@]}"; do
