@@ -150,10 +150,15 @@ void TestVostrelInfoExample::showsDevice()
     const qint64 took = clock.elapsed();
 
     QCOMPARE(shown.count(), 1);
-    QVERIFY2(gaps.longest() < longestGapMs,
-             qPrintable(QStringLiteral("the window handled no event for %1 ms of the %2 ms read")
-                            .arg(gaps.longest())
-                            .arg(took)));
+    // Valgrind runs one thread at a time, and gives the window its turns as
+    // it pleases: there the plain run's timing is not asked for.
+    if (!compat::environmentVariableIsSet("VOSTREL_UNDER_VALGRIND")) {
+        QVERIFY2(
+            gaps.longest() < longestGapMs,
+            qPrintable(QStringLiteral("the window handled no event for %1 ms of the %2 ms read")
+                           .arg(gaps.longest())
+                           .arg(took)));
+    }
     QVERIFY(busyWhileReading);
     QVERIFY(!busy->isVisible());
     if (device == QLatin1String("stalling"))
