@@ -47,7 +47,17 @@ elseif(MODE STREQUAL "qmake")
     if(QT EQUAL 4)
         string(REPLACE " -Wpedantic" "" warnings "${warnings}")
     endif()
-    run(${CMAKE_COMMAND} -E chdir "${WORK}" ${QMAKE} "QMAKE_CXXFLAGS+=${warnings} -std=c++${APP_CXX}"
+    # Debian 12's qmake6 for another CPU names /usr/libexec as the folder of
+    # its host tools, where no moc is; the build machine's moc is in Qt's own.
+    set(moc)
+    run(${QMAKE} -query QT_HOST_LIBEXECS)
+    string(STRIP "${out}" host_libexecs)
+    run(${QMAKE} -query QT_INSTALL_LIBEXECS)
+    string(STRIP "${out}" libexecs)
+    if(QT EQUAL 6 AND NOT EXISTS "${host_libexecs}/moc" AND EXISTS "${libexecs}/moc")
+        set(moc "QT_TOOL.moc.binary=${libexecs}/moc")
+    endif()
+    run(${CMAKE_COMMAND} -E chdir "${WORK}" ${QMAKE} "QMAKE_CXXFLAGS+=${warnings} -std=c++${APP_CXX}" ${moc}
         "${example}/deviceinfo.pro")
     run(make -C "${WORK}" VERBOSE=1)
     set(program "${WORK}/deviceinfo")
