@@ -176,6 +176,16 @@ inline bool environmentVariableIsSet(const char *name)
 #endif
 }
 
+// The environment variable `name` as a decimal number, 0 if it is none.
+inline int environmentVariableIntValue(const char *name)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(5, 5, 0)
+    return qEnvironmentVariableIntValue(name);
+#else
+    return qgetenv(name).toInt();
+#endif
+}
+
 // The full path of `name` in one of `paths`, or empty.
 inline QString findExecutable(const QString &name, const QStringList &paths)
 {

@@ -33,7 +33,7 @@ const int threadCount = 8;
 // under valgrind, which serialises the threads and is a hundred times slower.
 int readersPerThread()
 {
-    const int readers = qgetenv("VOSTREL_THREAD_READERS").toInt();
+    const int readers = compat::environmentVariableIntValue("VOSTREL_THREAD_READERS");
     return readers > 0 ? readers : 1000;
 }
 
