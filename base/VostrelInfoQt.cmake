@@ -1,11 +1,10 @@
 # SPDX-FileCopyrightText: 2026 The VostrelInfo authors
 # SPDX-License-Identifier: MIT
 
-# vostrel_find_qt(<major> [REQUIRED] COMPONENTS <Core|Widgets|Concurrent|Test>...):
-# finds Qt 4, 5 or 6 and makes the majors look alike. Qt 4 comes through CMake's
-# own FindQt4 (its qmake from QT_QMAKE_EXECUTABLE, or on PATH); its modules get
-# the names that Qt 5 and 6 give theirs (Qt4::Core, Qt4::Widgets, Qt4::Test;
-# Qt4::Concurrent is QtCore, which holds QtConcurrent on Qt 4.8) and
+# vostrel_find_qt(<major> [REQUIRED] COMPONENTS <Core|Widgets|Test>...): finds
+# Qt 4, 5 or 6 and makes the majors look alike. Qt 4 comes through CMake's own
+# FindQt4 (its qmake from QT_QMAKE_EXECUTABLE, or on PATH); its modules get the
+# names that Qt 5 and 6 give theirs (Qt4::Core, Qt4::Widgets, Qt4::Test) and
 # Qt4<Component>_FOUND, so that the rest of a build is written once. The
 # installed package's config file includes this file too.
 macro(vostrel_find_qt _vfq_major)
@@ -20,14 +19,11 @@ macro(vostrel_find_qt _vfq_major)
         foreach(_vfq_c IN LISTS _vfq_COMPONENTS)
             # QtGui holds Qt 4's widgets.
             string(REPLACE Widgets Gui _vfq_module ${_vfq_c})
-            string(REPLACE Concurrent Core _vfq_module ${_vfq_module})
             list(APPEND _vfq_modules Qt${_vfq_module})
         endforeach()
-        list(REMOVE_DUPLICATES _vfq_modules)
         find_package(Qt4 4.8 ${_vfq_required} COMPONENTS ${_vfq_modules})
         foreach(_vfq_c IN LISTS _vfq_COMPONENTS)
             string(REPLACE Widgets Gui _vfq_module ${_vfq_c})
-            string(REPLACE Concurrent Core _vfq_module ${_vfq_module})
             string(TOUPPER ${_vfq_module} _vfq_upper)
             set(Qt4${_vfq_c}_FOUND ${QT_QT${_vfq_upper}_FOUND})
             if(TARGET Qt4::Qt${_vfq_module} AND NOT TARGET Qt4::${_vfq_c})
