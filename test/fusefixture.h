@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +23,35 @@
 #ifdef Q_OS_LINUX
 #include <sys/sysmacros.h>
 #endif
+
+// The test's own tools (the FUSE file systems, fusermount, the FAT tools)
+// run without what fiu-run preloads into the test: its faults are for the
+// reader, and its wrappers are built for the test's CPU, which under qemu is
+// not the tools' CPU.
+inline QProcessEnvironment toolEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("LD_PRELOAD"));
+    environment.remove(QStringLiteral("FIU_CTRL_FIFO"));
+    environment.remove(QStringLiteral("FIU_ENABLE"));
+    return environment;
+}
+
+// Runs a tool to its end, its output beside the test's, within a minute: its
+// exit code, or -1 if it did not start, crashed or hung.
+inline int runTool(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessEnvironment(toolEnvironment());
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return -1;
+    }
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
 
 inline QByteArray readAll(const QString &path)
 {
@@ -39,8 +69,8 @@ public:
         if (m_process.state() == QProcess::NotRunning)
             return;
         // Lazily: a reader that is still stuck inside must not keep it mounted.
-        QProcess::execute(QStringLiteral("fusermount"),
-                          {QStringLiteral("-u"), QStringLiteral("-z"), m_mountpoint});
+        runTool(QStringLiteral("fusermount"),
+                {QStringLiteral("-u"), QStringLiteral("-z"), m_mountpoint});
         if (!m_process.waitForFinished(5000)) {
             m_process.kill();
             m_process.waitForFinished();
@@ -62,6 +92,7 @@ public:
         }
         m_mountpoint = mountpoint;
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.setProcessEnvironment(toolEnvironment());
         m_process.start(program, arguments);
         if (!m_process.waitForStarted()) {
             *why = program + QStringLiteral(" does not start");

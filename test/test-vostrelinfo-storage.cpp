@@ -620,9 +620,9 @@ void TestVostrelInfoStorage::readsFatMedium()
     const QString image = dir.filePath("medium.img");
     const QString file = dir.filePath("info.txt");
     QVERIFY(writeFile(file, "Version: r29629-110321\r\nTarget: modela200\r\nMemory: 32\r\n"));
-    QCOMPARE(QProcess::execute(tools["mkfs.vfat"], {"-C", image, "1024"}), 0);
+    QCOMPARE(runTool(tools["mkfs.vfat"], {"-C", image, "1024"}), 0);
     // The device wrote its name in capitals; FAT finds it in any case.
-    QCOMPARE(QProcess::execute(tools["mcopy"], {"-i", image, file, "::VOSTREL-INFO.TXT"}), 0);
+    QCOMPARE(runTool(tools["mcopy"], {"-i", image, file, "::VOSTREL-INFO.TXT"}), 0);
     const QString medium = dir.filePath("medium");
     QVERIFY(QDir(dir.path()).mkdir("medium"));
 
