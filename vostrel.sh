@@ -149,9 +149,10 @@ elif [[ -n $toolchain ]] &&
     }
     # The target's compiler, Qt and pkg-config; the build machine's Qt tools
     # (moc, and qhelpgenerator for the API reference) and the test tools,
-    # which run here. valgrind and strace run i386's programs as they are.
+    # which run here (fiu-run among them). valgrind and strace run i386's
+    # programs as they are.
     packages=(cmake make "crossbuild-essential-$cross_arch" "pkgconf:$cross_arch" fuse3 python3-fusepy
-        fusefat dosfstools mtools meson ninja-build clang abigail-tools "${reference[@]}")
+        fusefat dosfstools mtools meson ninja-build clang abigail-tools fiu-utils "${reference[@]}")
     if [[ $qt == 5 ]]; then
         packages+=("qtbase5-dev:$cross_arch" "qt5-qmake:$cross_arch" qttools5-dev-tools)
     else
@@ -263,6 +264,14 @@ if ((windows)) && [[ $qt != 4 && -z ${options[CMAKE_PREFIX_PATH]-} ]]; then
         fi
     fi
     cmake_args+=("-DCMAKE_PREFIX_PATH=$qt_prefix")
+fi
+
+# Another CPU: the storage test injects its faults with the target's libfiu,
+# which is unpacked into the build tree rather than installed
+# (tools/unpack-libfiu.sh says why), unless one is given.
+if [[ -n $cross_arch && -z ${options[VOSTREL_LIBFIU_ROOT]-} && ${VOSTREL_DRY_RUN-} != 1 ]]; then
+    libfiu_root=$("$source_dir/tools/unpack-libfiu.sh" "$cross_arch" "$build/libfiu-$cross_arch")
+    cmake_args+=("-DVOSTREL_LIBFIU_ROOT=$libfiu_root")
 fi
 
 # Runs a command, or in a dry run prints where and what it would run.

@@ -107,8 +107,8 @@ QByteArray fileOfSize(qint64 size)
     QSKIP("libfiu injects faults into POSIX calls only, which Windows has not")
 #elif defined(VOSTREL_CROSS_BUILD)
 #define SKIP_WITHOUT_LIBFIU()                                                                      \
-    QSKIP("no libfiu for another CPU: libfiu0 installs outside Debian's multiarch folders, one "   \
-          "architecture's at a time; the build machine's builds inject the faults")
+    VOSTREL_SKIP_MISSING("built without the target's libfiu (tools/unpack-libfiu.sh ARCH DIR, "    \
+                         "then -DVOSTREL_LIBFIU_ROOT=DIR)")
 #elif defined(VOSTREL_SANITIZER_BUILD)
 #define SKIP_WITHOUT_LIBFIU()                                                                      \
     QSKIP("fiu-run's preloaded wrappers and the sanitizer runtime do not start together: the "     \

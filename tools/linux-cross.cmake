@@ -57,6 +57,9 @@ if(VOSTREL_QEMU AND VOSTREL_UNSHARE)
         if(NOT _vostrel_uid STREQUAL "0")
             list(APPEND _vostrel_namespace --user --map-current-user)
         endif()
-        set(CMAKE_CROSSCOMPILING_EMULATOR ${VOSTREL_UNSHARE} ${_vostrel_namespace} ${VOSTREL_QEMU})
+        # The namespace alone too, for a launcher that must run inside it
+        # and before qemu (the tests' fiu-run).
+        set(VOSTREL_EMULATOR_NAMESPACE ${VOSTREL_UNSHARE} ${_vostrel_namespace})
+        set(CMAKE_CROSSCOMPILING_EMULATOR ${VOSTREL_EMULATOR_NAMESPACE} ${VOSTREL_QEMU})
     endif()
 endif()

@@ -77,6 +77,20 @@ if(CMAKE_CROSSCOMPILING AND NOT WIN32)
         return()
     endif()
 endif()
+# The emulator in two: the PID namespace that a cross build's toolchain file
+# runs it in, and what runs the program inside that. A test's launcher goes
+# between them: inside the namespace, and handing its environment to qemu, which
+# hands it to the program, rather than to the namespace's own tools.
+set(_vostrel_emulator_namespace)
+set(_vostrel_emulator_runner ${CMAKE_CROSSCOMPILING_EMULATOR})
+if(VOSTREL_EMULATOR_NAMESPACE)
+    list(LENGTH VOSTREL_EMULATOR_NAMESPACE _vostrel_length)
+    list(SUBLIST CMAKE_CROSSCOMPILING_EMULATOR 0 ${_vostrel_length} _vostrel_head)
+    if(_vostrel_head STREQUAL VOSTREL_EMULATOR_NAMESPACE)
+        set(_vostrel_emulator_namespace ${VOSTREL_EMULATOR_NAMESPACE})
+        list(SUBLIST CMAKE_CROSSCOMPILING_EMULATOR ${_vostrel_length} -1 _vostrel_emulator_runner)
+    endif()
+endif()
 set(VOSTREL_TEST_NATIVE_CPU OFF)
 if(NOT WIN32 AND (NOT CMAKE_CROSSCOMPILING
         OR (CMAKE_SYSTEM_PROCESSOR MATCHES "^i[3-6]86$" AND CMAKE_HOST_SYSTEM_PROCESSOR STREQUAL "x86_64")))
@@ -270,8 +284,9 @@ endfunction()
 # builds <name>.cpp as a QtTest program, C++17 or (OLDEST_STANDARD, as an
 # application compiles it) at its Qt major's oldest, and registers it with
 # CTest, run through LAUNCHER if one is given (then the emulator of a cross
-# build), and once more under memcheck where valgrind is, through the same
-# launcher: what it provides (libfiu's preload) the cases need there too;
+# build; in the emulator's PID namespace, and before qemu), and once more
+# under memcheck where valgrind is, through the same launcher: what it
+# provides (libfiu's preload) the cases need there too;
 # HELGRIND: and under helgrind, valgrind's race detector. The valgrind runs
 # get VALGRIND_ENVIRONMENT besides the test environment. A GUI program links
 # QtWidgets and gets a display.
@@ -299,7 +314,8 @@ function(vostrel_add_qtest name)
     # A target name alone runs under the emulator of a cross build.
     if(display OR arg_LAUNCHER)
         add_test(NAME ${name}
-            COMMAND ${display} ${arg_LAUNCHER} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}>)
+            COMMAND ${display} ${_vostrel_emulator_namespace} ${arg_LAUNCHER} ${_vostrel_emulator_runner}
+                    $<TARGET_FILE:${name}>)
     else()
         add_test(NAME ${name} COMMAND ${name})
     endif()
