@@ -117,11 +117,14 @@ QByteArray fileOfSize(qint64 size)
 #define SKIP_WITHOUT_LIBFIU() VOSTREL_SKIP_MISSING("built without libfiu (libfiu-dev, fiu-utils)")
 #endif
 #else
-// libfiu acts in the POSIX wrappers that `fiu-run -x` preloads; without them
-// it has nothing to steer.
+// libfiu acts in the POSIX wrappers that `fiu-run -x` preloads, and is set up
+// by fiu-run's own preload; without them it has nothing to steer (and crashes
+// when steered). Loaded, not merely named in LD_PRELOAD: the loader skips a
+// name it cannot open.
 bool underFiuRun()
 {
-    return qgetenv("LD_PRELOAD").contains("fiu_posix_preload");
+    const QByteArray maps = readAll(QStringLiteral("/proc/self/maps"));
+    return maps.contains("/fiu_run_preload.so\n") && maps.contains("/fiu_posix_preload.so\n");
 }
 
 std::atomic<int> callsToFail {0};
