@@ -81,15 +81,13 @@ endif()
 # runs it in, and what runs the program inside that. A test's launcher goes
 # between them: inside the namespace, and handing its environment to qemu, which
 # hands it to the program, rather than to the namespace's own tools.
-set(_vostrel_emulator_namespace)
+# (tools/linux-cross.cmake sets the emulator to the namespace and qemu,
+# whatever else was given.)
+set(_vostrel_emulator_namespace ${VOSTREL_EMULATOR_NAMESPACE})
 set(_vostrel_emulator_runner ${CMAKE_CROSSCOMPILING_EMULATOR})
 if(VOSTREL_EMULATOR_NAMESPACE)
     list(LENGTH VOSTREL_EMULATOR_NAMESPACE _vostrel_length)
-    list(SUBLIST CMAKE_CROSSCOMPILING_EMULATOR 0 ${_vostrel_length} _vostrel_head)
-    if(_vostrel_head STREQUAL VOSTREL_EMULATOR_NAMESPACE)
-        set(_vostrel_emulator_namespace ${VOSTREL_EMULATOR_NAMESPACE})
-        list(SUBLIST CMAKE_CROSSCOMPILING_EMULATOR ${_vostrel_length} -1 _vostrel_emulator_runner)
-    endif()
+    list(SUBLIST CMAKE_CROSSCOMPILING_EMULATOR ${_vostrel_length} -1 _vostrel_emulator_runner)
 endif()
 set(VOSTREL_TEST_NATIVE_CPU OFF)
 if(NOT WIN32 AND (NOT CMAKE_CROSSCOMPILING
