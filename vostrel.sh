@@ -85,7 +85,7 @@ build="${VOSTREL_BUILD_ROOT:-$source_dir/build}/${name:-default}"
 
 # The Debian packages this build needs. The storage tests inject I/O faults
 # (libfiu) and mount FUSE fixtures: a Python one and a FAT image through fusefat.
-packages=(cmake make g++ valgrind fiu-utils libfiu-dev fuse3 python3-fusepy fusefat dosfstools
+packages=(cmake make g++ valgrind fiu-utils libfiu-dev fuse3 python3-pyfuse3 fusefat dosfstools
     mtools)
 # The system calls of a read are counted under strace; the package tests
 # take the reader in with pkg-config, Meson (and qmake, which Qt brings).
@@ -129,7 +129,7 @@ if [[ -n $toolchain ]] &&
     }
     # The Linux side of the storage test mounts the FUSE fixture and a FAT
     # medium for it. 32-bit Windows programs run under 32-bit Wine.
-    packages=(cmake make "$(mingw_compiler_package "$mingw")" fuse3 python3-fusepy fusefat dosfstools
+    packages=(cmake make "$(mingw_compiler_package "$mingw")" fuse3 python3-pyfuse3 fusefat dosfstools
         mtools)
     if [[ $mingw == x86_64-* ]]; then
         packages+=(wine64)
@@ -151,7 +151,7 @@ elif [[ -n $toolchain ]] &&
     # (moc, and qhelpgenerator for the API reference) and the test tools,
     # which run here (fiu-run among them). valgrind and strace run i386's
     # programs as they are.
-    packages=(cmake make "crossbuild-essential-$cross_arch" "pkgconf:$cross_arch" fuse3 python3-fusepy
+    packages=(cmake make "crossbuild-essential-$cross_arch" "pkgconf:$cross_arch" fuse3 python3-pyfuse3
         fusefat dosfstools mtools meson ninja-build clang abigail-tools fiu-utils "${reference[@]}")
     if [[ $qt == 5 ]]; then
         packages+=("qtbase5-dev:$cross_arch" "qt5-qmake:$cross_arch" qttools5-dev-tools)
