@@ -18,16 +18,25 @@ private slots:
 };
 
 // Writes one build-info line into tf and closes it; the file stays on disk as
-// long as tf lives. Like a device that hands over whatever it has, a failed
-// open or write is not checked here: the comparison that follows fails.
+// long as tf lives. A file that does not open or take the line fails the case
+// here, saying so, and hands back no name.
 static QString writeLine(QTemporaryFile &tf, const QByteArray &prefix,
                          const QByteArray &value = QByteArray())
 {
-    tf.open();
+    if (!tf.open()) {
+        QTest::qFail(
+            qPrintable(QLatin1String("the temporary file does not open: ") + tf.errorString()),
+            __FILE__, __LINE__);
+        return QString();
+    }
     const QString filename = tf.fileName();
-    tf.write(prefix);
-    tf.write(value);
-    tf.write("\n");
+    const QByteArray line = prefix + value + '\n';
+    if (tf.write(line) != line.size() || !tf.flush()) {
+        QTest::qFail(qPrintable(QLatin1String("the temporary file does not take its line: ")
+                                + tf.errorString()),
+                     __FILE__, __LINE__);
+        return QString();
+    }
     tf.close();
     return filename;
 }
