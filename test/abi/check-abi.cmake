@@ -2,15 +2,20 @@
 # SPDX-License-Identifier: MIT
 
 # Builds the shared library with debug information and compares its ABI with
-# the committed baseline of its SONAME, test/abi/<soname>.abi on x86-64, and
-# test/abi/<soname>-<DEBIAN_ARCH>.abi for another CPU (built with TOOLCHAIN):
-# a class's size and its members' places differ between them. An incompatible
-# change fails with abidiff's report; an addition (a new exported function)
-# passes and is shown.
+# the committed baseline of its SONAME and word size,
+# test/abi/<soname>-<32|64>bit.abi: a class's size and its members' places
+# differ between 32- and 64-bit CPUs, but not between CPUs of one word size,
+# whatever their byte order, so the architecture is left out of both. An
+# incompatible change fails with abidiff's report; an addition (a new
+# exported function) passes and is shown.
 #
 #   cmake -DSOURCE=<this project> -DWORK=<scratch folder> -DQT=<4|5|6> -DCXX=<compiler>
-#         -DABIDW=<abidw> -DABIDIFF=<abidiff> [-DQMAKE=<qmake>]
-#         [-DTOOLCHAIN=<file> -DDEBIAN_ARCH=<arch>] -P check-abi.cmake
+#         -DABIDW=<abidw> -DABIDIFF=<abidiff> -DABILINT=<abilint> [-DQMAKE=<qmake>]
+#         [-DTOOLCHAIN=<file>] -P check-abi.cmake
+#
+# The baselines are in the oldest ABIXML format the project meets (libabigail
+# 2.x, Debian 12); abidiff compares only files of one format, so a newer
+# libabigail reads the baseline with abilint and writes it in its own first.
 #
 # With VOSTREL_ABI_RENEW=1 in the environment, it writes the library's ABI as
 # the new baseline instead: for a SONAME changed on purpose.
@@ -23,10 +28,6 @@ set(qmake)
 if(QT EQUAL 4)
     set(qmake "-DQT_QMAKE_EXECUTABLE=${QMAKE}")
 endif()
-set(arch_suffix)
-if(TOOLCHAIN)
-    set(arch_suffix "-${DEBIAN_ARCH}")
-endif()
 # abidiff reads the types from the library's debug information.
 run(${CMAKE_COMMAND} -S "${SOURCE}" -B "${WORK}/build" -DCMAKE_CXX_COMPILER=${CXX} ${toolchain_option}
     ${qmake} -DQT_MAJOR_VERSION=${QT} -DBUILD_SHARED_LIBS=ON -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo)
@@ -36,7 +37,7 @@ file(GLOB library "${WORK}/build/base/libvostrelinfo-qt${QT}.so.*.*.*")
 # Only the ABI of what the exported symbols reach, and of that only our own
 # types: a Qt class that a member has stays, by its name and size alone.
 set(options --exported-interfaces-only --drop-undefined-syms --no-corpus-path --no-comp-dir-path
-    --no-show-locs --no-elf-needed --suppressions "${CMAKE_CURRENT_LIST_DIR}/qt-types.suppr")
+    --no-show-locs --no-elf-needed --no-architecture --suppressions "${CMAKE_CURRENT_LIST_DIR}/qt-types.suppr")
 run(${ABIDW} ${options} --out-file "${WORK}/current.abi" "${library}")
 file(READ "${WORK}/current.abi" abi)
 # The source file by its place in the tree, wherever the tree lies.
@@ -46,27 +47,48 @@ if(NOT abi MATCHES "soname='(libvostrelinfo-qt${QT}\\.so\\.[0-9]+)'")
     message(FATAL_ERROR "the library has no SONAME (${library})")
 endif()
 set(soname "${CMAKE_MATCH_1}")
+if(NOT abi MATCHES "address-size='(32|64)'")
+    message(FATAL_ERROR "abidw gave no address size for ${library}")
+endif()
+set(bits "${CMAKE_MATCH_1}")
 
-set(baseline "${CMAKE_CURRENT_LIST_DIR}/${soname}${arch_suffix}.abi")
+set(baseline "${CMAKE_CURRENT_LIST_DIR}/${soname}-${bits}bit.abi")
 if("$ENV{VOSTREL_ABI_RENEW}" STREQUAL "1")
     file(COPY_FILE "${WORK}/current.abi" "${baseline}")
-    message(STATUS "renewed the baseline ${baseline}")
+    message(STATUS "renewed the baseline ${baseline}:\n"
+        "commit it once abidiff's report above or git diff shows only what you meant")
     return()
 endif()
 if(NOT EXISTS "${baseline}")
-    message(FATAL_ERROR "no baseline for ${soname}: if its SONAME changed on purpose, renew it with\n"
-        "  VOSTREL_ABI_RENEW=1 ctest --test-dir <build tree> -R '^abi:'\nand commit ${baseline}")
+    message(FATAL_ERROR "no baseline for ${soname} on ${bits}-bit CPUs (${baseline}): "
+        "the SONAME is new. If it changed on purpose, make its baseline, from a build on "
+        "Debian 12 (libabigail 2.x, whose format every later one reads), with\n"
+        "  VOSTREL_ABI_RENEW=1 ctest --test-dir <build tree> -R '^abi:' -V\n"
+        "and commit it")
+endif()
+
+# The format's major version is in each file's first line.
+file(STRINGS "${baseline}" first LIMIT_COUNT 1 REGEX "<abi-corpus version=")
+string(REGEX MATCH "version='([0-9]+)" first "${first}")
+set(baseline_format "${CMAKE_MATCH_1}")
+string(REGEX MATCH "<abi-corpus version='([0-9]+)" first "${abi}")
+set(current_format "${CMAKE_MATCH_1}")
+if(NOT baseline_format STREQUAL current_format)
+    run(${ABILINT} "${baseline}")
+    file(WRITE "${WORK}/baseline.abi" "${out}")
+    message(STATUS "the baseline in ABIXML ${baseline_format} read by abilint and written in ${current_format}")
+    set(baseline "${WORK}/baseline.abi")
 endif()
 
 # abidiff's status is a bit set: 1 an error, 2 a usage error, 4 a change of
 # the ABI, 8 an incompatible one. Without what was added, any change breaks
 # programs built against the baseline.
-execute_process(COMMAND ${ABIDIFF} --no-added-syms "${baseline}" "${WORK}/current.abi"
+execute_process(COMMAND ${ABIDIFF} --no-architecture --no-added-syms "${baseline}" "${WORK}/current.abi"
     RESULT_VARIABLE status OUTPUT_VARIABLE report ERROR_VARIABLE report)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "${soname}: the ABI differs from its baseline (abidiff: ${status}):\n${report}")
 endif()
-execute_process(COMMAND ${ABIDIFF} "${baseline}" "${WORK}/current.abi"
+execute_process(COMMAND ${ABIDIFF} --no-architecture "${baseline}" "${WORK}/current.abi"
     RESULT_VARIABLE status OUTPUT_VARIABLE report ERROR_VARIABLE report)
 if(status EQUAL 0)
     message(STATUS "${soname}: the ABI is its baseline's")
