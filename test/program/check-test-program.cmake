@@ -13,8 +13,10 @@
 #
 # MODE clean:     TMPDIR is a fresh empty folder; the run must pass and leave it empty.
 # MODE no-tmpfile: TMPDIR is a regular file, so no temporary file can be made; every
-#                 test function must fail at its first case, all four must run in
-#                 order, and the exit status must count the four failures.
+#                 test function must fail at its first case, saying that its file
+#                 does not open, then at the comparison that follows; all four
+#                 must run in order, and the exit status must count the four
+#                 failed functions.
 cmake_minimum_required(VERSION 3.20)
 
 include(${CMAKE_CURRENT_LIST_DIR}/../cmake/run.cmake)
@@ -66,6 +68,8 @@ endif()
 set(functions testVersion testMemory testTarget testFeatures)
 string(REGEX MATCHALL "(PASS   |FAIL!  ): TestVostrelInfo::test[A-Za-z]+\\(\\)" results "${out}")
 string(REGEX REPLACE "[^;]*::([A-Za-z]+)\\(\\)" "\\1" ran "${results}")
+# A function that fails reports each failure, the first keeping its place.
+list(REMOVE_DUPLICATES ran)
 if(NOT ran STREQUAL "${functions}")
     fail("the test functions ran as '${ran}', not '${functions}'")
 endif()
@@ -96,6 +100,10 @@ else()
         set(q "\"")
     endif()
     set(expected
+        "testVersion\\(\\) the temporary file does not open: "
+        "testMemory\\(\\) the temporary file does not open: "
+        "testTarget\\(\\) the temporary file does not open: "
+        "testFeatures\\(\\) the temporary file does not open: "
         "testVersion\\(\\) Compared values are not the same\n   Actual +\\(info.version\\(\\)\\) *: ${q}${q}\n   Expected \\(QString\\(testdata\\[i\\].versionstring\\)\\) *: ${q}r29629-110321${q}\n"
         "testMemory\\(\\) Compared values are not the same\n   Actual +\\(info.ram\\(\\)\\) *: 0\n   Expected \\(memsizes.at\\(i\\).toInt\\(\\)\\) *: 8\n"
         "testTarget\\(\\) Compared values are not the same\n   Actual +\\(info.target\\(\\)\\) *: ${q}${q}\n   Expected \\(targets.at\\(i\\)\\) *: ${q}modela200${q}\n"
