@@ -10,7 +10,8 @@
 # exported function) passes and is shown.
 #
 #   cmake -DSOURCE=<this project> -DWORK=<scratch folder> -DQT=<4|5|6> -DCXX=<compiler>
-#         -DABIDW=<abidw> -DABIDIFF=<abidiff> -DABILINT=<abilint> [-DQMAKE=<qmake>]
+#         -DABIDW=<abidw> -DABIDIFF=<abidiff> -DABILINT=<abilint> -DPOINTER_BITS=<32|64>
+#         [-DQMAKE=<qmake>]
 #         [-DTOOLCHAIN=<file>] -P check-abi.cmake
 #
 # The baselines are in the oldest ABIXML format the project meets (libabigail
@@ -47,10 +48,7 @@ if(NOT abi MATCHES "soname='(libvostrelinfo-qt${QT}\\.so\\.[0-9]+)'")
     message(FATAL_ERROR "the library has no SONAME (${library})")
 endif()
 set(soname "${CMAKE_MATCH_1}")
-if(NOT abi MATCHES "address-size='(32|64)'")
-    message(FATAL_ERROR "abidw gave no address size for ${library}")
-endif()
-set(bits "${CMAKE_MATCH_1}")
+set(bits "${POINTER_BITS}")
 
 set(baseline "${CMAKE_CURRENT_LIST_DIR}/${soname}-${bits}bit.abi")
 if("$ENV{VOSTREL_ABI_RENEW}" STREQUAL "1")
