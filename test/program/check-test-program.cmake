@@ -15,8 +15,8 @@
 # MODE no-tmpfile: TMPDIR is a regular file, so no temporary file can be made; every
 #                 test function must fail at its first case, saying that its file
 #                 does not open, then at the comparison that follows; all four
-#                 must run in order, and the exit status must count the four
-#                 failed functions.
+#                 must run in order, and the exit status must count them as
+#                 QtTest counts.
 cmake_minimum_required(VERSION 3.20)
 
 include(${CMAKE_CURRENT_LIST_DIR}/../cmake/run.cmake)
@@ -39,8 +39,15 @@ if(MODE STREQUAL "clean")
     set(cases_mean "one for each of the 26 cases")
 elseif(MODE STREQUAL "no-tmpfile")
     file(WRITE "${WORK}/tmp" "a file, not a folder\n")
-    set(expected_status 4)
-    set(expected_totals "2 passed, 4 failed")
+    # Qt 6 counts the functions that failed; Qt 4 and 5 count each failure,
+    # two in each function.
+    if(QT GREATER_EQUAL 6)
+        set(expected_status 4)
+        set(expected_totals "2 passed, 4 failed")
+    else()
+        set(expected_status 8)
+        set(expected_totals "2 passed, 8 failed")
+    endif()
     set(expected_cases 4)
     set(cases_mean "each function should stop at its first case")
 else()
