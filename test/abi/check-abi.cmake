@@ -78,6 +78,35 @@ if(NOT baseline_format STREQUAL current_format)
     set(baseline "${WORK}/baseline.abi")
 endif()
 
+# The class's layout, which programs built against the header rely on (its
+# accessors are inline): its size, and each data member's name and place, as
+# "size;name@offset;...". abidiff of libabigail 3.0 reports no change when
+# the class grows, since the class reaches the exported constructors through
+# `this` alone, so the layout is compared here too, in either format.
+function(class_layout file result)
+    file(READ "${file}" text)
+    if(NOT text MATCHES "<class-decl name='VostrelInfo'[^>]* size-in-bits='([0-9]+)'[^>]*>(.*)")
+        message(FATAL_ERROR "no class VostrelInfo in ${file}")
+    endif()
+    set(layout "${CMAKE_MATCH_1}")
+    string(FIND "${CMAKE_MATCH_2}" "</class-decl>" end)
+    string(SUBSTRING "${CMAKE_MATCH_2}" 0 ${end} body)
+    string(REGEX MATCHALL "layout-offset-in-bits='[0-9]+'>[ \n]*<var-decl name='[A-Za-z0-9_]+'"
+        members "${body}")
+    foreach(member IN LISTS members)
+        string(REGEX REPLACE ".*'([0-9]+)'>[ \n]*<var-decl name='([A-Za-z0-9_]+)'" "\\2@\\1" member
+            "${member}")
+        list(APPEND layout "${member}")
+    endforeach()
+    set(${result} "${layout}" PARENT_SCOPE)
+endfunction()
+class_layout("${baseline}" baseline_layout)
+class_layout("${WORK}/current.abi" current_layout)
+if(NOT current_layout STREQUAL baseline_layout)
+    message(FATAL_ERROR "${soname}: the layout of VostrelInfo (size in bits;member@offset) "
+        "differs from its baseline's:\n  baseline: ${baseline_layout}\n  now:      ${current_layout}")
+endif()
+
 # abidiff's status is a bit set: 1 an error, 2 a usage error, 4 a change of
 # the ABI, 8 an incompatible one. Without what was added, any change breaks
 # programs built against the baseline.
