@@ -155,7 +155,7 @@ endfunction()
 # ${WORK}/prefix: the shared library exports the reader and nothing else, and
 # a packager's split puts the library alone in Runtime, all else in Devel.
 function(check_installed_shared)
-    string(REGEX REPLACE "^${WORK}/prefix/" "" lib "${libdir}")
+    file(RELATIVE_PATH lib "${WORK}/prefix" "${libdir}")
     if(WINDOWS)
         # A DLL goes beside the programs, where Windows looks for it.
         set(runtime_files bin/libvostrelinfo-qt${QT}.dll)

@@ -134,8 +134,10 @@ grep -q -- '--target' "$scratch/out" && fail "it went on to build"
 case_name="run's arguments mean what they mean in the caller's folder"
 vostrel -DQT_MAJOR_VERSION="$qt" run test-vostrelinfo -o report.xml,junitxml
 [[ $status -eq 0 ]] || fail "status $status"
-# (printed shell-quoted: the comma may come with a backslash)
-grep -qE "^in $scratch/caller: exec .*/test/test-vostrelinfo -o report\.xml\\\\?,junitxml\$" \
+# (printed shell-quoted: the comma may come with a backslash; the folder as
+# text, not as a pattern: a build tree's name may hold "+", as clang++ gives)
+scratch_pattern=$(printf '%s' "$scratch" | sed 's/[][\\.*^$+?(){}|]/\\&/g')
+grep -qE "^in $scratch_pattern/caller: exec .*/test/test-vostrelinfo -o report\.xml\\\\?,junitxml\$" \
     "$scratch/out" || fail "the program does not run in the caller's folder"
 
 case_name="the same options in another order build in the same tree"
