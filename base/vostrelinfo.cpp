@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QIODevice>
 #include <QScopedPointer>
+#include <QVarLengthArray>
 
 #include <cstring>
 
@@ -45,6 +46,9 @@ const qint64 maxFileSize = 1024 * 1024;
 
 // QIODevice::readLine() reads a line in pieces of the device's 16 KiB buffer.
 const qint64 readChunk = 16384;
+
+// A line of one piece, as nearly all are, needs no allocation.
+typedef QVarLengthArray<char, readChunk + 1> LineBuffer;
 
 // The keys in the order they are tested: a line belongs to the first one it
 // holds anywhere. Every key holds a colon, after a letter of its own.
@@ -105,11 +109,39 @@ Key keyOf(const char *line, int size, int &at)
 bool isSpace(char c)
 {
     const unsigned char u = static_cast<unsigned char>(c);
-    return u == ' ' || (u >= '\t' && u <= '\r') || u == 0x85 || u == 0xa0;
+    // Most characters are printable ASCII, told apart by the first test.
+    if (u > ' ')
+        return u == 0x85 || u == 0xa0;
+    return u == ' ' || (u >= '\t' && u <= '\r');
 }
 
-// Latin-1 text without the white space at its ends.
-QString trimmedText(const char *text, int size)
+// A value's bytes, kept until the file has been read: a value of a line that
+// a later line of its key replaces is never made into text. A short one, as
+// nearly all are, is kept in place.
+class ValueBytes
+{
+public:
+    ValueBytes() : m_size(0) { }
+    const char *data() const { return m_size <= int(sizeof m_room) ? m_room : m_long.constData(); }
+    int size() const { return m_size; }
+    void set(const char *text, int size)
+    {
+        if (size <= int(sizeof m_room))
+            std::memcpy(m_room, text, size_t(size));
+        else
+            m_long = QByteArray(text, size);
+        m_size = size;
+    }
+
+private:
+    char m_room[128];
+    QByteArray m_long;
+    int m_size;
+};
+
+// Sets `value` to the `size` bytes at `text` without the white space at
+// their ends.
+void setTrimmed(ValueBytes &value, const char *text, int size)
 {
     int begin = 0;
     int end = size;
@@ -117,17 +149,32 @@ QString trimmedText(const char *text, int size)
         ++begin;
     while (end > begin && isSpace(text[end - 1]))
         --end;
-    return QString::fromLatin1(text + begin, end - begin);
+    value.set(text + begin, end - begin);
 }
 
-// The value of a recognised line whose key first stands at `at`: the line
-// without any occurrence of the key, as Latin-1 text, white space dropped at
+// The text without any lowercase "r".
+QString withoutLowercaseR(const QString &text)
+{
+    QString result(text.size(), Qt::Uninitialized);
+    QChar *out = result.data();
+    for (const QChar *in = text.constData(), *end = in + text.size(); in != end; ++in) {
+        if (*in != QLatin1Char('r'))
+            *out++ = *in;
+    }
+    result.truncate(int(out - result.constData()));
+    return result;
+}
+
+// Sets `value` to the value of a recognised line whose key first stands at
+// `at`: the line without any occurrence of the key, white space dropped at
 // both ends.
-QString valueOf(const char *line, int size, const KeyText &key, int at)
+void valueOf(const char *line, int size, const KeyText &key, int at, ValueBytes &value)
 {
     // Usually the key opens the line and stands once: the value is the rest.
-    if (at == 0 && indexOf(line, size, key, key.size) < 0)
-        return trimmedText(line + key.size, size - key.size);
+    if (at == 0 && indexOf(line, size, key, key.size) < 0) {
+        setTrimmed(value, line + key.size, size - key.size);
+        return;
+    }
     QByteArray rest;
     rest.reserve(size);
     int from = 0;
@@ -136,7 +183,42 @@ QString valueOf(const char *line, int size, const KeyText &key, int at)
         from = at + key.size;
     }
     rest.append(line + from, size - from);
-    return trimmedText(rest.constData(), rest.size());
+    setTrimmed(value, rest.constData(), rest.size());
+}
+
+#ifdef Q_OS_WIN
+bool isSeparator(QChar c)
+{
+    return c == QLatin1Char('/') || c == QLatin1Char('\\');
+}
+
+// A drive's absolute path ("E:/...", "E:\\...") or a network path ("//server/...").
+bool isAbsoluteWindowsPath(const QString &name)
+{
+    if (name.size() >= 2 && isSeparator(name.at(0)) && isSeparator(name.at(1)))
+        return true;
+    const ushort drive = name.size() >= 3 ? name.at(0).unicode() : 0;
+    return ((drive >= 'A' && drive <= 'Z') || (drive >= 'a' && drive <= 'z'))
+        && name.at(1) == QLatin1Char(':') && isSeparator(name.at(2));
+}
+#endif
+
+// The storage's mount point and the path beneath it, joined as they are. On
+// Windows storage is often named by its path alone, with no mount point: a
+// drive or network path is taken as it is, since no prefix would leave it one.
+QString joinedPath(const QString &mountpoint, const QString &fname)
+{
+#ifdef Q_OS_WIN
+    if (mountpoint.isEmpty() && isAbsoluteWindowsPath(fname))
+        return fname;
+#endif
+    // In one allocation.
+    QString path;
+    path.reserve(mountpoint.size() + 1 + fname.size());
+    path += mountpoint;
+    path += QLatin1Char('/');
+    path += fname;
+    return path;
 }
 
 #ifdef Q_OS_UNIX
@@ -197,21 +279,54 @@ private:
     bool m_failed;
 };
 
-// Opens `path` into `file` if it is a regular file of at most maxFileSize
-// bytes, and tells its size; false otherwise.
-bool openFile(const QString &path, QScopedPointer<File> &file, qint64 &size)
+// The path to `fname` beneath `mountpoint` as the system's calls take it,
+// as QFile::encodeName() encodes it. Qt 6 encodes file names in UTF-8 on
+// Unix, which for an ASCII path, as nearly every one is, is its characters:
+// those are written out as they are, with no text made for the path.
+typedef QVarLengthArray<char, 256> PathName;
+void encodePath(const QString &mountpoint, const QString &fname, PathName &name)
 {
-    const QByteArray name = QFile::encodeName(path);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    name.resize(int(mountpoint.size() + 1 + fname.size() + 1));
+    char *out = name.data();
+    unsigned all = 0;
+    for (const QChar c : mountpoint) {
+        all |= c.unicode();
+        *out++ = char(c.unicode());
+    }
+    *out++ = '/';
+    for (const QChar c : fname) {
+        all |= c.unicode();
+        *out++ = char(c.unicode());
+    }
+    *out = '\0';
+    if (all < 0x80)
+        return;
+#endif
+    const QByteArray bytes = QFile::encodeName(joinedPath(mountpoint, fname));
+    name.resize(bytes.size() + 1);
+    std::memcpy(name.data(), bytes.constData(), size_t(bytes.size()) + 1);
+}
+
+// Opens the file at `fname` beneath `mountpoint` into `file` if it is a
+// regular file of at most maxFileSize bytes, and tells its size; false
+// otherwise.
+bool openFile(const QString &mountpoint, const QString &fname, QScopedPointer<File> &file,
+              qint64 &size)
+{
+    PathName path;
+    encodePath(mountpoint, fname, path);
+    const char *name = path.constData();
     struct stat status;
     // Only a regular file (a symlink is followed): a FIFO, a device or a
     // socket is no build-info file.
-    if (::stat(name.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+    if (::stat(name, &status) != 0 || !S_ISREG(status.st_mode))
         return false;
     // The path may have been replaced since: opened so that neither a FIFO
     // nor a terminal can hold the open, what opened is looked at again.
     int fd;
     do
-        fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        fd = ::open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return false;
@@ -233,8 +348,10 @@ public:
     qint64 sizeNow() const { return size(); }
 };
 
-bool openFile(const QString &path, QScopedPointer<File> &file, qint64 &size)
+bool openFile(const QString &mountpoint, const QString &fname, QScopedPointer<File> &file,
+              qint64 &size)
 {
+    const QString path = joinedPath(mountpoint, fname);
     if (!QFileInfo(path).isFile())
         return false;
     file.reset(new File(path));
@@ -251,12 +368,13 @@ bool openFile(const QString &path, QScopedPointer<File> &file, qint64 &size)
 // buffer, so other pieces would read other text. Unlike readLine(), it stops
 // once the line passes `limit` bytes. Returns the line's length, 0 at the end
 // of the file and -1 when a read fails, even after part of a line.
-qint64 readLine(File &file, QByteArray &line, qint64 limit)
+qint64 readLine(File &file, LineBuffer &line, qint64 limit)
 {
     qint64 length = 0;
     for (;;) {
+        // Grown by doubling: a long line costs no copy of it per piece.
         if (line.size() < length + readChunk + 1)
-            line.resize(int(length + readChunk + 1));
+            line.resize(int(qMax(length + readChunk + 1, 2 * qint64(line.size()))));
         const qint64 piece = file.readLine(line.data() + length, readChunk + 1);
         // A read that fails after some bytes still returns them, and one at
         // the end returns -1 as well: only the file tells them apart.
@@ -277,17 +395,22 @@ struct Fields
     int ram;
 };
 
-// Reads the file at `path` into `fields`; false unless it is a regular file
-// of at most maxFileSize bytes that opened and read to its end unchanged.
-bool readFile(const QString &path, Fields &fields)
+// Reads the file at `fname` beneath `mountpoint` into `fields`; false unless
+// it is a regular file of at most maxFileSize bytes that opened and read to
+// its end unchanged.
+bool readFile(const QString &mountpoint, const QString &fname, Fields &fields)
 {
     qint64 size = 0;
     QScopedPointer<File> file;
-    if (!openFile(path, file, size))
+    if (!openFile(mountpoint, fname, file, size))
         return false;
 
-    QByteArray buffer;
+    LineBuffer buffer;
     qint64 total = 0;
+    // The latest value of each key: each line of a key sets all its key sets,
+    // so only the last one counts.
+    ValueBytes values[NoKey];
+    bool found[NoKey] = {false, false, false, false, false};
     // Read until a read delivers nothing: the reported size can be short of
     // the content (procfs, some FUSE mounts) or beyond it (sysfs).
     for (;;) {
@@ -309,13 +432,21 @@ bool readFile(const QString &path, Fields &fields)
         const Key key = keyOf(line, textLength, at);
         if (key == NoKey)
             continue;
-        const QString value = valueOf(line, textLength, keys[key], at);
-        switch (key) {
+        valueOf(line, textLength, keys[key], at, values[key]);
+        found[key] = true;
+    }
+    // A file that grew or shrank meanwhile was read in part, or mixed.
+    if (file->sizeNow() != size)
+        return false;
+
+    for (int k = 0; k < NoKey; ++k) {
+        if (!found[k])
+            continue;
+        QString value = QString::fromLatin1(values[k].data(), values[k].size());
+        switch (Key(k)) {
         case VersionKey:
-            fields.version = value;
             if (value.startsWith(QLatin1Char('r'))) {
-                fields.revision = value;
-                fields.revision.remove(QLatin1Char('r'));
+                fields.revision = withoutLowercaseR(value);
                 // Drop the build date: everything from the first "-" that has
                 // something after it.
                 const int dash = fields.revision.indexOf(QLatin1Char('-'));
@@ -326,15 +457,16 @@ bool readFile(const QString &path, Fields &fields)
                 fields.release = value;
                 fields.revision = QLatin1String("");
             }
+            fields.version.swap(value);
             break;
         case TargetKey:
-            fields.target = value;
+            fields.target.swap(value);
             break;
         case FeaturesKey:
-            fields.features = value;
+            fields.features.swap(value);
             break;
         case TargetIdKey:
-            fields.targetid = value;
+            fields.targetid.swap(value);
             break;
         case MemoryKey:
             fields.ram = value.toInt(0, 10);
@@ -343,37 +475,7 @@ bool readFile(const QString &path, Fields &fields)
             break;
         }
     }
-    // A file that grew or shrank meanwhile was read in part, or mixed.
-    return file->sizeNow() == size;
-}
-
-#ifdef Q_OS_WIN
-bool isSeparator(QChar c)
-{
-    return c == QLatin1Char('/') || c == QLatin1Char('\\');
-}
-
-// A drive's absolute path ("E:/...", "E:\\...") or a network path ("//server/...").
-bool isAbsoluteWindowsPath(const QString &name)
-{
-    if (name.size() >= 2 && isSeparator(name.at(0)) && isSeparator(name.at(1)))
-        return true;
-    const ushort drive = name.size() >= 3 ? name.at(0).unicode() : 0;
-    return ((drive >= 'A' && drive <= 'Z') || (drive >= 'a' && drive <= 'z'))
-        && name.at(1) == QLatin1Char(':') && isSeparator(name.at(2));
-}
-#endif
-
-// The storage's mount point and the path beneath it, joined as they are. On
-// Windows storage is often named by its path alone, with no mount point: a
-// drive or network path is taken as it is, since no prefix would leave it one.
-QString joinedPath(const QString &mountpoint, const QString &fname)
-{
-#ifdef Q_OS_WIN
-    if (mountpoint.isEmpty() && isAbsoluteWindowsPath(fname))
-        return fname;
-#endif
-    return mountpoint + QLatin1Char('/') + fname;
+    return true;
 }
 
 } // namespace
@@ -382,18 +484,16 @@ VostrelInfo::VostrelInfo(QString mountpoint, QString fname) : m_ram(0), m_succes
 {
     qDebug("[VostrelInfo] Getting version info from vostrel-info.txt");
 
-    const QString path = joinedPath(mountpoint, fname);
-
     // All or nothing: a file that was not read to its end sets no field.
     Fields fields;
-    if (!readFile(path, fields))
+    if (!readFile(mountpoint, fname, fields))
         return;
-    m_version = fields.version;
-    m_revision = fields.revision;
-    m_release = fields.release;
-    m_features = fields.features;
-    m_targetid = fields.targetid;
-    m_target = fields.target;
+    m_version.swap(fields.version);
+    m_revision.swap(fields.revision);
+    m_release.swap(fields.release);
+    m_features.swap(fields.features);
+    m_targetid.swap(fields.targetid);
+    m_target.swap(fields.target);
     m_ram = fields.ram;
     m_success = true;
 }

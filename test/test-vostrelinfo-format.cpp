@@ -398,6 +398,19 @@ void TestVostrelInfoFormat::joinsPathAsGiven_data()
                                                          << "" << false;
     QTest::newRow("dot-dot through a missing folder is not cleaned away") << "@/missing"
                                                                           << "../info.txt" << false;
+    // Encoded as Qt encodes file names, whatever the characters.
+    QTest::newRow("a mount point of Latin-1 letters")
+        << QString::fromUtf8("@/Ger\xc3\xa4t") << "info.txt" << true;
+    QTest::newRow("a name of Latin-1 letters") << "@"
+                                               << QString::fromUtf8("gr\xc3\xb6\xc3\x9f"
+                                                                    "e.txt")
+                                               << true;
+    QTest::newRow("a mount point beyond Latin-1")
+        << QString::fromUtf8("@/\xe8\xae\xbe\xe5\xa4\x87") << "info.txt" << true;
+    QTest::newRow("a Latin-1 name that is not the file's") << "@"
+                                                           << QString::fromUtf8("gr\xc3\xb6\xc3\x9f"
+                                                                                "e.txT")
+                                                           << false;
 #ifdef Q_OS_WIN
     // A drive is often all that names the storage.
     QTest::newRow("a drive as the mount point") << "%"
@@ -446,6 +459,13 @@ void TestVostrelInfoFormat::joinsPathAsGiven()
     QVERIFY(writeFile(dir.filePath("info.txt"), "Target: a\n"));
     QVERIFY(QDir(dir.path()).mkdir("sub"));
     QVERIFY(writeFile(dir.filePath("sub/nested.txt"), "Target: a\n"));
+    for (const char *folder : {"Ger\xc3\xa4t", "\xe8\xae\xbe\xe5\xa4\x87"}) {
+        QVERIFY(QDir(dir.path()).mkdir(QString::fromUtf8(folder)));
+        QVERIFY(writeFile(dir.filePath(QString::fromUtf8(folder) + "/info.txt"), "Target: a\n"));
+    }
+    QVERIFY(writeFile(dir.filePath(QString::fromUtf8("gr\xc3\xb6\xc3\x9f"
+                                                     "e.txt")),
+                      "Target: a\n"));
 #ifndef Q_OS_WIN
     // What a drive-like name would find, taken from the working directory.
     QVERIFY(QDir(dir.path()).mkdir("E:"));
