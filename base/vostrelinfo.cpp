@@ -235,11 +235,9 @@ public:
     {
         open(QIODevice::ReadOnly | QIODevice::Text);
     }
-    ~File()
-    {
-        close();
-        ::close(m_fd);
-    }
+    // QIODevice's own destructor frees its buffer: nobody is told of the
+    // close (close() would signal aboutToClose()), as nobody listens.
+    ~File() { ::close(m_fd); }
 
     bool isSequential() const { return false; }
     bool failed() const { return m_failed; }
