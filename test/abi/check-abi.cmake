@@ -2,17 +2,18 @@
 # SPDX-License-Identifier: MIT
 
 # Builds the shared library with debug information and compares its ABI with
-# the committed baseline of its SONAME and word size,
-# test/abi/<soname>-<32|64>bit.abi: a class's size and its members' places
-# differ between 32- and 64-bit CPUs, but not between CPUs of one word size,
-# whatever their byte order, so the architecture is left out of both. An
-# incompatible change fails with abidiff's report; an addition (a new
-# exported function) passes and is shown.
+# the committed baseline of its SONAME and FAMILY, test/abi/<soname>-<FAMILY>.abi:
+# 64bit, 32bit, or 32bit-arm for 32-bit ARM, whose C++ ABI has constructors
+# return `this`. A class's size and its members' places differ between 32-
+# and 64-bit CPUs, but not between CPUs of one family, whatever their byte
+# order, so the architecture is left out of both. An incompatible change
+# fails with abidiff's report; an addition (a new exported function) passes
+# and is shown.
 #
 #   cmake -DSOURCE=<this project> -DWORK=<scratch folder> -DQT=<4|5|6> -DCXX=<compiler>
-#         -DABIDW=<abidw> -DABIDIFF=<abidiff> -DABILINT=<abilint> -DPOINTER_BITS=<32|64>
-#         [-DQMAKE=<qmake>]
-#         [-DTOOLCHAIN=<file>] -P check-abi.cmake
+#         -DABIDW=<abidw> -DABIDIFF=<abidiff> -DABILINT=<abilint>
+#         -DFAMILY=<64bit|32bit|32bit-arm> [-DQMAKE=<qmake>] [-DTOOLCHAIN=<file>]
+#         -P check-abi.cmake
 #
 # The baselines are in the oldest ABIXML format the project meets (libabigail
 # 2.x, Debian 12); abidiff compares only files of one format, so a newer
@@ -48,9 +49,7 @@ if(NOT abi MATCHES "soname='(libvostrelinfo-qt${QT}\\.so\\.[0-9]+)'")
     message(FATAL_ERROR "the library has no SONAME (${library})")
 endif()
 set(soname "${CMAKE_MATCH_1}")
-set(bits "${POINTER_BITS}")
-
-set(baseline "${CMAKE_CURRENT_LIST_DIR}/${soname}-${bits}bit.abi")
+set(baseline "${CMAKE_CURRENT_LIST_DIR}/${soname}-${FAMILY}.abi")
 if("$ENV{VOSTREL_ABI_RENEW}" STREQUAL "1")
     file(COPY_FILE "${WORK}/current.abi" "${baseline}")
     message(STATUS "renewed the baseline ${baseline}:\n"
@@ -58,7 +57,7 @@ if("$ENV{VOSTREL_ABI_RENEW}" STREQUAL "1")
     return()
 endif()
 if(NOT EXISTS "${baseline}")
-    message(FATAL_ERROR "no baseline for ${soname} on ${bits}-bit CPUs (${baseline}): "
+    message(FATAL_ERROR "no baseline for ${soname} on ${FAMILY} CPUs (${baseline}): "
         "the SONAME is new. If it changed on purpose, make its baseline, from a build on "
         "Debian 12 (libabigail 2.x, whose format every later one reads), with\n"
         "  VOSTREL_ABI_RENEW=1 ctest --test-dir <build tree> -R '^abi:' -V\n"
