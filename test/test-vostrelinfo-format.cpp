@@ -407,10 +407,11 @@ void TestVostrelInfoFormat::joinsPathAsGiven_data()
                                                << true;
     QTest::newRow("a mount point beyond Latin-1")
         << QString::fromUtf8("@/\xe8\xae\xbe\xe5\xa4\x87") << "info.txt" << true;
-    QTest::newRow("a Latin-1 name that is not the file's") << "@"
-                                                           << QString::fromUtf8("gr\xc3\xb6\xc3\x9f"
-                                                                                "e.txT")
-                                                           << false;
+    QTest::newRow("another Latin-1 letter is another name")
+        << "@"
+        << QString::fromUtf8("gr\xc3\xbc\xc3\x9f"
+                             "e.txt")
+        << false;
 #ifdef Q_OS_WIN
     // A drive is often all that names the storage.
     QTest::newRow("a drive as the mount point") << "%"
