@@ -124,8 +124,14 @@ private:
 
     bool isMounted() const
     {
-        const QByteArray entry = ' ' + QFile::encodeName(m_mountpoint) + ' ';
-        return readAll(QStringLiteral("/proc/self/mounts")).contains(entry);
+        // The mount table writes a blank, tab, line feed or backslash in a
+        // path as an octal escape.
+        QByteArray path = QFile::encodeName(m_mountpoint);
+        path.replace('\\', "\\134")
+            .replace(' ', "\\040")
+            .replace('\t', "\\011")
+            .replace('\n', "\\012");
+        return readAll(QStringLiteral("/proc/self/mounts")).contains(' ' + path + ' ');
     }
 
     QProcess m_process;
