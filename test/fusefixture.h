@@ -31,9 +31,9 @@
 inline QProcessEnvironment toolEnvironment()
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("LD_PRELOAD"));
-    environment.remove(QStringLiteral("FIU_CTRL_FIFO"));
-    environment.remove(QStringLiteral("FIU_ENABLE"));
+    environment.remove(COMPAT_STRING("LD_PRELOAD"));
+    environment.remove(COMPAT_STRING("FIU_CTRL_FIFO"));
+    environment.remove(COMPAT_STRING("FIU_ENABLE"));
     return environment;
 }
 
@@ -69,8 +69,8 @@ public:
         if (m_process.state() == QProcess::NotRunning)
             return;
         // Lazily: a reader that is still stuck inside must not keep it mounted.
-        runTool(QStringLiteral("fusermount"),
-                {QStringLiteral("-u"), QStringLiteral("-z"), m_mountpoint});
+        runTool(COMPAT_STRING("fusermount"),
+                {COMPAT_STRING("-u"), COMPAT_STRING("-z"), m_mountpoint});
         if (!m_process.waitForFinished(5000)) {
             m_process.kill();
             m_process.waitForFinished();
@@ -82,12 +82,12 @@ public:
     bool mount(const QString &program, const QStringList &arguments, const QString &mountpoint,
                QString *why)
     {
-        if (!isFuseDevice(QStringLiteral("/dev/fuse"))) {
-            *why = QStringLiteral("no FUSE device here: /dev/fuse is missing or no FUSE device");
+        if (!isFuseDevice(COMPAT_STRING("/dev/fuse"))) {
+            *why = COMPAT_STRING("no FUSE device here: /dev/fuse is missing or no FUSE device");
             return false;
         }
-        if (compat::findExecutable(QStringLiteral("fusermount")).isEmpty()) {
-            *why = QStringLiteral("no fusermount here (Debian: fuse3)");
+        if (compat::findExecutable(COMPAT_STRING("fusermount")).isEmpty()) {
+            *why = COMPAT_STRING("no fusermount here (Debian: fuse3)");
             return false;
         }
         m_mountpoint = mountpoint;
@@ -95,7 +95,7 @@ public:
         m_process.setProcessEnvironment(toolEnvironment());
         m_process.start(program, arguments);
         if (!m_process.waitForStarted()) {
-            *why = program + QStringLiteral(" does not start");
+            *why = program + COMPAT_STRING(" does not start");
             return false;
         }
         for (int tries = 0; tries < 250; ++tries) {
@@ -104,7 +104,7 @@ public:
             if (m_process.waitForFinished(20))
                 break;
         }
-        *why = program + QStringLiteral(" did not mount: ")
+        *why = program + COMPAT_STRING(" did not mount: ")
             + QString::fromLocal8Bit(m_process.readAllStandardError().right(300));
         return false;
     }
@@ -131,7 +131,7 @@ private:
             .replace(' ', "\\040")
             .replace('\t', "\\011")
             .replace('\n', "\\012");
-        return readAll(QStringLiteral("/proc/self/mounts")).contains(' ' + path + ' ');
+        return readAll(COMPAT_STRING("/proc/self/mounts")).contains(' ' + path + ' ');
     }
 
     QProcess m_process;
@@ -149,10 +149,10 @@ public:
 #ifdef Q_OS_WIN
         m_mountpoint = QString::fromLocal8Bit(qgetenv("VOSTREL_FUSE_MOUNT"));
         if (m_mountpoint.isEmpty())
-            m_why = QStringLiteral("the test run mounted no FUSE fixture (VOSTREL_FUSE_MOUNT)");
+            m_why = COMPAT_STRING("the test run mounted no FUSE fixture (VOSTREL_FUSE_MOUNT)");
 #else
         if (!m_dir.isValid())
-            m_why = QStringLiteral("no temporary folder to mount the FUSE fixture on");
+            m_why = COMPAT_STRING("no temporary folder to mount the FUSE fixture on");
         else if (m_fuse.mount("/usr/bin/python3", {VOSTREL_FUSE_FIXTURE_SCRIPT, m_dir.path()},
                               m_dir.path(), &m_why))
             m_mountpoint = m_dir.path();
@@ -171,7 +171,7 @@ public:
     }
 
 private:
-    QTemporaryDir m_dir;
+    compat::TemporaryDir m_dir;
     FuseMount m_fuse;
     QString m_mountpoint;
     QString m_why;

@@ -21,13 +21,13 @@ inline bool runByCi()
 // Leaves a case that this machine lacks something for (a FUSE device,
 // libfiu's preload, an unprivileged user): a skip that says so on a
 // developer's machine, a failure under CI, where a missing tool must not
-// pass unseen. A case that means nothing on a platform skips with QSKIP.
+// pass unseen. A case that means nothing on a platform skips with COMPAT_SKIP.
 #define VOSTREL_SKIP_MISSING(why)                                                                  \
     do {                                                                                           \
         const QString vostrelWhy_ = (why);                                                         \
         if (runByCi())                                                                             \
             QFAIL(qPrintable(QLatin1String("missing under CI: ") + vostrelWhy_));                  \
-        QSKIP(qPrintable(vostrelWhy_));                                                            \
+        COMPAT_SKIP(qPrintable(vostrelWhy_));                                                            \
     } while (false)
 
 #endif // MISSING_H

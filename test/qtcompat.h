@@ -30,11 +30,19 @@
 #endif
 #endif
 
-#if QT_VERSION < QT_VERSION_CHECK(5, 0, 0)
+// Our names for what Qt 4.8 lacks; on Qt 5 and 6 they are Qt's own.
+#if QT_VERSION >= QT_VERSION_CHECK(5, 0, 0)
 
-#define QStringLiteral(str) QString::fromUtf8(str)
+#define COMPAT_STRING(str) QStringLiteral(str)
+#define COMPAT_GUILESS_MAIN(TestObject) QTEST_GUILESS_MAIN(TestObject)
+#define COMPAT_SKIP(message) QSKIP(message)
+#define COMPAT_TRY_VERIFY(expr) QTRY_VERIFY(expr)
 
-#define QTEST_GUILESS_MAIN(TestObject)                                                             \
+#else
+
+#define COMPAT_STRING(str) QString::fromUtf8(str)
+
+#define COMPAT_GUILESS_MAIN(TestObject)                                                            \
     int main(int argc, char *argv[])                                                               \
     {                                                                                              \
         QCoreApplication app(argc, argv);                                                          \
@@ -43,29 +51,35 @@
     }
 
 // Qt 4 asks whether to skip the row or the whole function; later Qt skips the row.
-#undef QSKIP
-#define QSKIP(message)                                                                             \
+#define COMPAT_SKIP(message)                                                                       \
     do {                                                                                           \
         QTest::qSkip(message, QTest::SkipSingle, __FILE__, __LINE__);                              \
         return;                                                                                    \
     } while (false)
 
 // Polls `expr` for up to five seconds, letting events through, then verifies it.
-#define QTRY_VERIFY(expr)                                                                          \
+#define COMPAT_TRY_VERIFY(expr)                                                                    \
     do {                                                                                           \
         for (int qtry_ = 0; qtry_ < 500 && !(expr); ++qtry_)                                       \
             QTest::qWait(10);                                                                      \
         QVERIFY(expr);                                                                             \
     } while (false)
 
+#endif
+
+namespace compat {
+
+#if QT_VERSION >= QT_VERSION_CHECK(5, 0, 0)
+using TemporaryDir = QTemporaryDir;
+#else
 // A fresh folder beneath the system's temporary one, or named after a
 // template whose "XXXXXX" a unique text replaces, removed with its content
 // when the object goes.
-class QTemporaryDir
+class TemporaryDir
 {
 public:
-    explicit QTemporaryDir(const QString &templatePath
-                           = QDir::tempPath() + QLatin1String("/test-XXXXXX"))
+    explicit TemporaryDir(const QString &templatePath
+                          = QDir::tempPath() + QLatin1String("/test-XXXXXX"))
     {
         const QString pattern = templatePath.endsWith(QLatin1String("XXXXXX"))
             ? templatePath
@@ -85,7 +99,7 @@ public:
             m_path = QFile::decodeName(name);
 #endif
     }
-    ~QTemporaryDir()
+    ~TemporaryDir()
     {
         if (!m_path.isEmpty())
             removeAll(m_path);
@@ -104,7 +118,7 @@ public:
     }
 
 private:
-    Q_DISABLE_COPY(QTemporaryDir)
+    Q_DISABLE_COPY(TemporaryDir)
 
     // Removes a folder with all it holds; links go, not what they point to.
     static void removeAll(const QString &path)
@@ -125,7 +139,6 @@ private:
 
 #endif
 
-namespace compat {
 
 #if QT_VERSION >= QT_VERSION_CHECK(5, 0, 0)
 using MessageHandler = QtMessageHandler;

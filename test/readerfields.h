@@ -4,6 +4,7 @@
 #ifndef READERFIELDS_H
 #define READERFIELDS_H
 
+#include "qtcompat.h"
 #include "vostrelinfo.h"
 
 #include <QByteArray>
@@ -27,7 +28,7 @@ inline QStringList fields(VostrelInfo &info)
     add("targetID", info.targetID());
     add("features", info.features());
     if (info.ram() != 0)
-        out << QStringLiteral("ram=%1").arg(info.ram());
+        out << COMPAT_STRING("ram=%1").arg(info.ram());
     return out;
 }
 

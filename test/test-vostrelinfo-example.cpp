@@ -36,7 +36,7 @@ const int longestGapMs = 1500;
 QString text(DeviceInfoWindow &window, const char *name)
 {
     QLabel *label = window.findChild<QLabel *>(QLatin1String(name));
-    return label ? label->text() : QStringLiteral("(no label %1)").arg(QLatin1String(name));
+    return label ? label->text() : COMPAT_STRING("(no label %1)").arg(QLatin1String(name));
 }
 
 QStringList items(QListWidget *list)
@@ -117,7 +117,7 @@ void TestVostrelInfoExample::showsDevice()
     QFETCH(QString, device);
     QFETCH(bool, readable);
 
-    QTemporaryDir dir;
+    compat::TemporaryDir dir;
     QVERIFY(dir.isValid());
     QString mountPoint = dir.path();
     std::unique_ptr<FixtureFiles> fixture;
@@ -127,7 +127,7 @@ void TestVostrelInfoExample::showsDevice()
         fixture.reset(new FixtureFiles);
         if (fixture->mountpoint().isEmpty())
             VOSTREL_SKIP_MISSING(fixture->why());
-        mountPoint = fixture->mountpoint() + QStringLiteral("/stalling-device");
+        mountPoint = fixture->mountpoint() + COMPAT_STRING("/stalling-device");
     }
 
     DeviceInfoWindow window;
@@ -155,35 +155,35 @@ void TestVostrelInfoExample::showsDevice()
     if (!compat::environmentVariableIsSet("VOSTREL_UNDER_VALGRIND")) {
         QVERIFY2(
             gaps.longest() < longestGapMs,
-            qPrintable(QStringLiteral("the window handled no event for %1 ms of the %2 ms read")
+            qPrintable(COMPAT_STRING("the window handled no event for %1 ms of the %2 ms read")
                            .arg(gaps.longest())
                            .arg(took)));
     }
     QVERIFY(busyWhileReading);
     QVERIFY(!busy->isVisible());
     if (device == QLatin1String("stalling"))
-        QVERIFY2(took >= stallMs, qPrintable(QStringLiteral("no stall: %1 ms").arg(took)));
+        QVERIFY2(took >= stallMs, qPrintable(COMPAT_STRING("no stall: %1 ms").arg(took)));
 
-    QListWidget *features = window.findChild<QListWidget *>(QStringLiteral("features"));
+    QListWidget *features = window.findChild<QListWidget *>(COMPAT_STRING("features"));
     QVERIFY(features);
     QCOMPARE(features->isVisible(), readable);
     if (!readable) {
-        const QString expected = QStringLiteral("No build-info file could be read at %1.")
+        const QString expected = COMPAT_STRING("No build-info file could be read at %1.")
                                      .arg(QDir::toNativeSeparators(mountPoint));
         bool found = false;
         const QList<QLabel *> labels = window.findChildren<QLabel *>();
         for (QLabel *label : labels)
             found = found || (label->isVisible() && label->text() == expected);
-        QVERIFY2(found, qPrintable(QStringLiteral("no label says \"%1\"").arg(expected)));
+        QVERIFY2(found, qPrintable(COMPAT_STRING("no label says \"%1\"").arg(expected)));
         return;
     }
-    QCOMPARE(text(window, "version"), QStringLiteral("r29629-110321"));
-    QCOMPARE(text(window, "revision"), QStringLiteral("29629"));
+    QCOMPARE(text(window, "version"), COMPAT_STRING("r29629-110321"));
+    QCOMPARE(text(window, "revision"), COMPAT_STRING("29629"));
     QCOMPARE(text(window, "release"), QString());
-    QCOMPARE(text(window, "target"), QStringLiteral("modela200"));
-    QCOMPARE(text(window, "targetId"), QStringLiteral("0x2a"));
-    QCOMPARE(text(window, "memory"), QStringLiteral("1234 MiB"));
-    QCOMPARE(items(features), QStringList() << QStringLiteral("usb") << QStringLiteral("wifi"));
+    QCOMPARE(text(window, "target"), COMPAT_STRING("modela200"));
+    QCOMPARE(text(window, "targetId"), COMPAT_STRING("0x2a"));
+    QCOMPARE(text(window, "memory"), COMPAT_STRING("1234 MiB"));
+    QCOMPARE(items(features), QStringList() << COMPAT_STRING("usb") << COMPAT_STRING("wifi"));
 }
 
 QTEST_MAIN(TestVostrelInfoExample)

@@ -217,13 +217,13 @@ void TestVostrelInfoFormat::readsFields_data()
     QTest::newRow("key after a NUL is not seen") << bytes("x\0Target: a\n") << QStringList();
     QTest::newRow("bytes above 0x7f are Latin-1")
         << QByteArray("Target: caf\xe9\xff\n")
-        << QStringList {QStringLiteral("target=caf\u00e9\u00ff")};
+        << QStringList {COMPAT_STRING("target=caf\u00e9\u00ff")};
     QTest::newRow("Latin-1 where the key is not at the start")
         << QByteArray("x\xe9 Target: caf\xe9\n")
-        << QStringList {QStringLiteral("target=x\u00e9 caf\u00e9")};
+        << QStringList {COMPAT_STRING("target=x\u00e9 caf\u00e9")};
     QTest::newRow("Latin-1 where the key stands twice")
         << QByteArray("Target: \xe9Target: \xff\n")
-        << QStringList {QStringLiteral("target=\u00e9\u00ff")};
+        << QStringList {COMPAT_STRING("target=\u00e9\u00ff")};
     QTest::newRow("the first NUL of two ends the text")
         << bytes("Target: a\0b\0c\n") << QStringList {"target=a"};
     // Text mode drops a carriage return inside a line that it reads from the
@@ -257,7 +257,7 @@ void TestVostrelInfoFormat::readsFields_data()
     QTest::newRow("a carriage return at the start of a value")
         << QByteArray("Memory: 8\n\rTarget: a\n") << QStringList {"target=a", "ram=8"};
     QTest::newRow("UTF-8 is not decoded") << QByteArray("Target: caf\xc3\xa9\n")
-                                          << QStringList {QStringLiteral("target=caf\u00c3\u00a9")};
+                                          << QStringList {COMPAT_STRING("target=caf\u00c3\u00a9")};
     // No length limit: long lines, and CRLF lines of lengths around powers of two.
     const QByteArray longValue(100000, 'x');
     QTest::newRow("a 100,000-byte value is read whole")
@@ -286,12 +286,12 @@ void TestVostrelInfoFormat::readsFields_data()
         << QByteArray("Target: \x85\x0b\x0cx\x85\x0b\x85\n") << QStringList {"target=x"};
     QTest::newRow("a control character that is no white space stays")
         << QByteArray("Target: \x1fx\x85\x1f\n")
-        << QStringList {QStringLiteral("target=\u001fx\u0085\u001f")};
+        << QStringList {COMPAT_STRING("target=\u001fx\u0085\u001f")};
     // Below the tab, no control character is white space.
     QTest::newRow("control characters below the tab stay at a value's ends")
         << QByteArray("Target: \x08"
                       "a\x01\n")
-        << QStringList {QStringLiteral("target=\u0008a\u0001")};
+        << QStringList {COMPAT_STRING("target=\u0008a\u0001")};
     QTest::newRow("memory: a superscript digit is no digit")
         << QByteArray("Memory: 3\xb2\n") << QStringList();
     QTest::newRow("memory: a plus sign is taken")
@@ -303,7 +303,7 @@ void TestVostrelInfoFormat::readsFields()
     QFETCH(QByteArray, content);
     QFETCH(QStringList, expected);
 
-    QTemporaryDir dir;
+    compat::TemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(writeFile(dir.filePath("vostrel-info.txt"), content));
 
@@ -326,7 +326,7 @@ void TestVostrelInfoFormat::failsWithoutReadableFile()
 {
     QFETCH(QString, fname);
 
-    QTemporaryDir dir;
+    compat::TemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(QDir(dir.path()).mkdir("folder"));
     QVERIFY(writeFile(dir.filePath("file"), "Target: a\n"));
@@ -339,9 +339,9 @@ void TestVostrelInfoFormat::failsWithoutReadableFile()
 void TestVostrelInfoFormat::failsOnUnreadableFile()
 {
 #ifndef Q_OS_UNIX
-    QSKIP("Windows files have no read permission that Qt can take away");
+    COMPAT_SKIP("Windows files have no read permission that Qt can take away");
 #else
-    QTemporaryDir dir;
+    compat::TemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("vostrel-info.txt");
     QVERIFY(writeFile(path, "Target: a\n"));
@@ -455,7 +455,7 @@ void TestVostrelInfoFormat::joinsPathAsGiven()
     QFETCH(QString, fname);
     QFETCH(bool, found);
 
-    QTemporaryDir dir;
+    compat::TemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(writeFile(dir.filePath("info.txt"), "Target: a\n"));
     QVERIFY(QDir(dir.path()).mkdir("sub"));
@@ -474,18 +474,18 @@ void TestVostrelInfoFormat::joinsPathAsGiven()
 #else
     for (const char *folder : {"x", "xy"}) {
         QVERIFY(QDir(dir.path()).mkdir(folder));
-        QVERIFY(writeFile(dir.filePath(folder + QStringLiteral("/info.txt")), "Target: a\n"));
+        QVERIFY(writeFile(dir.filePath(folder + COMPAT_STRING("/info.txt")), "Target: a\n"));
     }
 #endif
     if (QFile::exists("/info.txt"))
         VOSTREL_SKIP_MISSING("/info.txt exists on this machine");
 #ifdef Q_OS_WIN
     if (fname.contains(".."))
-        QSKIP("Windows resolves \"..\" by the path's text: a missing folder before it is not "
+        COMPAT_SKIP("Windows resolves \"..\" by the path's text: a missing folder before it is not "
               "looked at");
 #if QT_VERSION < QT_VERSION_CHECK(5, 0, 0)
     if (fname.startsWith("\\\\?\\"))
-        QSKIP("Qt 4's file engine takes no extended-length path: QFileInfo and QFile find "
+        COMPAT_SKIP("Qt 4's file engine takes no extended-length path: QFileInfo and QFile find "
               "nothing at one");
 #endif
     const QString drive = dir.path().left(2);
@@ -520,14 +520,14 @@ void TestVostrelInfoFormat::takesAnyDriveLetter_data()
 void TestVostrelInfoFormat::takesAnyDriveLetter()
 {
 #ifndef Q_OS_WIN
-    QSKIP("drive letters are Windows's");
+    COMPAT_SKIP("drive letters are Windows's");
 #else
     QFETCH(QString, drive);
 
     // A folder beside the program, and the same folder through the row's
     // drive: under Wine, Z: is the root of the file system, and the test run
     // maps A: there too.
-    QTemporaryDir dir(QCoreApplication::applicationDirPath() + "/drive-XXXXXX");
+    compat::TemporaryDir dir(QCoreApplication::applicationDirPath() + "/drive-XXXXXX");
     QVERIFY(dir.isValid());
     QVERIFY(writeFile(dir.filePath("info.txt"), "Target: a\n"));
     const QString path = dir.filePath("info.txt");
@@ -572,7 +572,7 @@ void TestVostrelInfoFormat::logsOncePerReader()
 {
     QFETCH(QString, fname);
 
-    QTemporaryDir dir;
+    compat::TemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(writeFile(dir.filePath("vostrel-info.txt"), "Version: 3.10\nfoo\nMemory: x\n"));
     QVERIFY(writeFile(dir.filePath("other.txt"), "Target: a\n"));
@@ -591,7 +591,7 @@ void TestVostrelInfoFormat::logsOncePerReader()
 
 void TestVostrelInfoFormat::leavesFileUntouched()
 {
-    QTemporaryDir dir;
+    compat::TemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("vostrel-info.txt");
     const QByteArray content = bytes("Version: r1-2\r\nTarget: \xe9\0x\nMemory: 8");
@@ -620,7 +620,7 @@ void TestVostrelInfoFormat::stopsAtEndBeforeReportedSize()
 #ifdef Q_OS_LINUX
         VOSTREL_SKIP_MISSING("no sysfs file here that ends before its reported size");
 #else
-        QSKIP("sysfs is Linux's");
+        COMPAT_SKIP("sysfs is Linux's");
 #endif
     }
 
@@ -629,5 +629,5 @@ void TestVostrelInfoFormat::stopsAtEndBeforeReportedSize()
     QCOMPARE(fields(info), QStringList());
 }
 
-QTEST_GUILESS_MAIN(TestVostrelInfoFormat)
+COMPAT_GUILESS_MAIN(TestVostrelInfoFormat)
 #include "test-vostrelinfo-format.moc"

@@ -59,7 +59,7 @@ struct Outcome
 int openDescriptors()
 {
 #ifdef Q_OS_LINUX
-    return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size();
+    return QDir(COMPAT_STRING("/proc/self/fd")).entryList(QDir::Files | QDir::System).size();
 #else
     return 0;
 #endif
@@ -104,14 +104,14 @@ QByteArray fileOfSize(qint64 size)
 // that should have had it is a machine lacking it.
 #if !defined(Q_OS_UNIX)
 #define SKIP_WITHOUT_LIBFIU()                                                                      \
-    QSKIP("libfiu injects faults into POSIX calls only, which Windows has not")
+    COMPAT_SKIP("libfiu injects faults into POSIX calls only, which Windows has not")
 #elif defined(VOSTREL_CROSS_BUILD)
 #define SKIP_WITHOUT_LIBFIU()                                                                      \
     VOSTREL_SKIP_MISSING("built without the target's libfiu (tools/unpack-libfiu.sh ARCH DIR, "    \
                          "then -DVOSTREL_LIBFIU_ROOT=DIR)")
 #elif defined(VOSTREL_SANITIZER_BUILD)
 #define SKIP_WITHOUT_LIBFIU()                                                                      \
-    QSKIP("fiu-run's preloaded wrappers and the sanitizer runtime do not start together: the "     \
+    COMPAT_SKIP("fiu-run's preloaded wrappers and the sanitizer runtime do not start together: the "     \
           "plain builds inject the faults")
 #else
 #define SKIP_WITHOUT_LIBFIU() VOSTREL_SKIP_MISSING("built without libfiu (libfiu-dev, fiu-utils)")
@@ -123,7 +123,7 @@ QByteArray fileOfSize(qint64 size)
 // name it cannot open.
 bool underFiuRun()
 {
-    const QByteArray maps = readAll(QStringLiteral("/proc/self/maps"));
+    const QByteArray maps = readAll(COMPAT_STRING("/proc/self/maps"));
     return maps.contains("/fiu_run_preload.so\n") && maps.contains("/fiu_posix_preload.so\n");
 }
 
@@ -200,7 +200,7 @@ void TestVostrelInfoStorage::refusesSpecialFiles()
 {
     QFETCH(QString, kind);
 
-    QTemporaryDir dir;
+    compat::TemporaryDir dir;
     QVERIFY(dir.isValid());
 #ifdef Q_OS_UNIX
     const QString path = dir.filePath("vostrel-info.txt");
@@ -237,7 +237,7 @@ void TestVostrelInfoStorage::refusesSpecialFiles()
         close(server);
 #else
     if (kind != "directory")
-        QSKIP("Windows storage holds no FIFOs, sockets or device files");
+        COMPAT_SKIP("Windows storage holds no FIFOs, sockets or device files");
     QVERIFY(QDir(dir.path()).mkdir("vostrel-info.txt"));
     const Outcome outcome = readBounded(dir.path(), "vostrel-info.txt");
 #endif
@@ -263,7 +263,7 @@ void TestVostrelInfoStorage::limitsSize()
     QFETCH(bool, sparse);
     QFETCH(bool, success);
 
-    QTemporaryDir dir;
+    compat::TemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("vostrel-info.txt");
     if (sparse) {
@@ -299,7 +299,7 @@ void TestVostrelInfoStorage::readsKernelFileToItsEnd_data()
         << QStringList {"target=modela200", "ram=8"};
     QStringList large = {"Target: a\nX=1"};
     for (int i = 0; i < 10; ++i)
-        large << QStringLiteral("V%1=").arg(i) + QString(120000, 'x');
+        large << COMPAT_STRING("V%1=").arg(i) + QString(120000, 'x');
     QTest::newRow("reported size 0, delivering more than 1 MiB") << large << false << QStringList();
 }
 
@@ -310,7 +310,7 @@ void TestVostrelInfoStorage::readsKernelFileToItsEnd()
     QFETCH(QStringList, expected);
 
 #ifndef Q_OS_UNIX
-    QSKIP("no /proc here");
+    COMPAT_SKIP("no /proc here");
 #endif
     QProcess child;
     child.setEnvironment(environment);
@@ -318,13 +318,13 @@ void TestVostrelInfoStorage::readsKernelFileToItsEnd()
     if (!child.waitForStarted())
         VOSTREL_SKIP_MISSING("/bin/sleep does not start with this environment (a stack limit "
                              "too small for it: ulimit -s)");
-    const QString mountpoint = QStringLiteral("/proc/%1").arg(compat::processId(child));
+    const QString mountpoint = COMPAT_STRING("/proc/%1").arg(compat::processId(child));
     // Until the child has run exec(), its environ is a copy of ours, and
     // until exec() has set it up, it is empty.
-    QTRY_VERIFY(readAll(mountpoint + "/cmdline").startsWith("/bin/sleep")
+    COMPAT_TRY_VERIFY(readAll(mountpoint + "/cmdline").startsWith("/bin/sleep")
                 && !readAll(mountpoint + "/environ").isEmpty());
     if (QFileInfo(mountpoint + "/environ").size() != 0)
-        QSKIP("/proc reports sizes here");
+        COMPAT_SKIP("/proc reports sizes here");
 
     const Outcome outcome = readBounded(mountpoint, "environ");
     child.kill();
@@ -373,7 +373,7 @@ void TestVostrelInfoStorage::handlesInjectedFault()
     QFETCH(bool, success);
 
     // Lines on both sides of every 16 KiB read, so that each read delivers some.
-    QTemporaryDir dir;
+    compat::TemporaryDir dir;
     QVERIFY(dir.isValid());
     QByteArray content;
     while (content.size() < 100000)
@@ -410,11 +410,11 @@ void TestVostrelInfoStorage::readsAsDescriptorZero_data()
 void TestVostrelInfoStorage::readsAsDescriptorZero()
 {
 #ifndef Q_OS_UNIX
-    QSKIP("Windows has no descriptor 0 for a file to take");
+    COMPAT_SKIP("Windows has no descriptor 0 for a file to take");
 #else
     QFETCH(bool, interrupted);
 
-    QTemporaryDir dir;
+    compat::TemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(writeFile(dir.filePath("vostrel-info.txt"), "Target: a\n"));
     if (interrupted) {
@@ -462,7 +462,7 @@ void TestVostrelInfoStorage::refusesFifoSwappedInBeforeOpen()
 #else
     // The storage holds a build-info file when the reader looks at the path;
     // by the time it opens the path, a FIFO without a writer stands there.
-    QTemporaryDir dir;
+    compat::TemporaryDir dir;
     QVERIFY(dir.isValid());
     const QByteArray path = QFile::encodeName(dir.filePath("vostrel-info.txt"));
     const QByteArray fifo = QFile::encodeName(dir.filePath("fifo"));
@@ -545,7 +545,7 @@ void TestVostrelInfoStorage::stopsInEndlessLine()
     QVERIFY2(ok, "the fixture tells nothing of what it delivered");
     QVERIFY2(delivered <= MiB + 4 * 16384,
              qPrintable(
-                 QStringLiteral("the reader took %1 bytes of a line without end").arg(delivered)));
+                 COMPAT_STRING("the reader took %1 bytes of a line without end").arg(delivered)));
 }
 
 void TestVostrelInfoStorage::readsLargeInodeNumber()
@@ -616,9 +616,9 @@ void TestVostrelInfoStorage::readsFatMedium()
     for (const char *tool : {"mkfs.vfat", "mcopy", "fusefat"}) {
         tools[tool] = compat::findExecutable(tool, {"/usr/sbin", "/usr/bin", "/sbin", "/bin"});
         if (tools[tool].isEmpty())
-            VOSTREL_SKIP_MISSING(QStringLiteral("%1 is not installed").arg(tool));
+            VOSTREL_SKIP_MISSING(COMPAT_STRING("%1 is not installed").arg(tool));
     }
-    QTemporaryDir dir;
+    compat::TemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString image = dir.filePath("medium.img");
     const QString file = dir.filePath("info.txt");
@@ -643,5 +643,5 @@ void TestVostrelInfoStorage::readsFatMedium()
                            "release=", "target=modela200", "ram=32"}));
 }
 
-QTEST_GUILESS_MAIN(TestVostrelInfoStorage)
+COMPAT_GUILESS_MAIN(TestVostrelInfoStorage)
 #include "test-vostrelinfo-storage.moc"

@@ -68,7 +68,7 @@ private:
 QString resultOf(VostrelInfo &info)
 {
     return QLatin1String(info.success() ? "read " : "not read ")
-        + fields(info).join(QStringLiteral("; "));
+        + fields(info).join(COMPAT_STRING("; "));
 }
 
 // The texts a thread saw, with how often it saw each.
@@ -132,8 +132,8 @@ QString describe(const Seen &seen)
 {
     QStringList out;
     for (Seen::const_iterator it = seen.begin(); it != seen.end(); ++it)
-        out << QStringLiteral("%1 times \"%2\"").arg(it->second).arg(it->first);
-    return out.join(QStringLiteral(", "));
+        out << COMPAT_STRING("%1 times \"%2\"").arg(it->second).arg(it->first);
+    return out.join(COMPAT_STRING(", "));
 }
 
 } // namespace
@@ -155,7 +155,7 @@ void TestVostrelInfoThreads::initTestCase()
     // races. Never the reader, whose own lazy set-up must race if it can.
     qDebug("%d threads, %d readers each", threadCount, readersPerThread());
     QCOMPARE(QString::fromLatin1("42").toInt(), 42);
-    QTemporaryDir dir;
+    compat::TemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(!QFile::encodeName(dir.path()).isEmpty());
     QVERIFY(writeFile(dir.filePath("warm-up.txt"), "Target: a\n"));
@@ -186,11 +186,11 @@ void TestVostrelInfoThreads::readsOnManyThreads()
     QFETCH(QString, kind);
     QFETCH(bool, readable);
 
-    QTemporaryDir dir;
+    compat::TemporaryDir dir;
     QVERIFY(dir.isValid());
     std::vector<QString> names;
     for (int t = 0; t < threadCount; ++t) {
-        const QString id = kind == QLatin1String("own") ? QString::number(t) : QStringLiteral("s");
+        const QString id = kind == QLatin1String("own") ? QString::number(t) : COMPAT_STRING("s");
         QByteArray content = "Version: r29629-110321\nTarget: modela200\nTarget id: "
             + id.toLatin1() + "\nFeatures: usb:wifi\nMemory: 32\n";
         if (kind == QLatin1String("long-line"))
@@ -199,7 +199,7 @@ void TestVostrelInfoThreads::readsOnManyThreads()
             for (int line = 0; content.size() < 40 * 1024; ++line)
                 content += "Memory: " + QByteArray::number(line) + '\n';
         }
-        names.push_back(QStringLiteral("vostrel-info-%1.txt").arg(id));
+        names.push_back(COMPAT_STRING("vostrel-info-%1.txt").arg(id));
         if (kind != QLatin1String("missing"))
             QVERIFY(writeFile(dir.filePath(names.back()), content));
     }
@@ -235,5 +235,5 @@ void TestVostrelInfoThreads::readsOnManyThreads()
     QCOMPARE(int(otherMessages), 0);
 }
 
-QTEST_GUILESS_MAIN(TestVostrelInfoThreads)
+COMPAT_GUILESS_MAIN(TestVostrelInfoThreads)
 #include "test-vostrelinfo-threads.moc"

@@ -36,8 +36,9 @@ include_guard(GLOBAL)
 include(FeatureSummary)
 
 set(VOSTREL_TEST_READY OFF)
-# test/, which holds the suppressions.
+# test/suppressions/, what the sanitizers and valgrind are told to let pass.
 cmake_path(GET CMAKE_CURRENT_LIST_DIR PARENT_PATH _vostrel_test_dir)
+set(_vostrel_suppressions ${_vostrel_test_dir}/suppressions)
 
 set(_vostrel_standards_4 98 11 14 17 20 23)
 set(_vostrel_standards_5 11 14 17 20 23)
@@ -163,13 +164,13 @@ if(VOSTREL_SANITIZE)
     list(APPEND _vostrel_test_environment
         ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0
         # Quoted: the sanitizers split their options at blanks.
-        "LSAN_OPTIONS=suppressions='${_vostrel_test_dir}/lsan.supp':print_suppressions=0"
+        "LSAN_OPTIONS=suppressions='${_vostrel_suppressions}/lsan.supp':print_suppressions=0"
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
 endif()
 if(VOSTREL_TSAN)
     # A report fails the run, whatever QtTest said.
     list(APPEND _vostrel_test_environment
-        "TSAN_OPTIONS=exitcode=66:suppressions='${_vostrel_test_dir}/tsan.supp':print_suppressions=0")
+        "TSAN_OPTIONS=exitcode=66:suppressions='${_vostrel_suppressions}/tsan.supp':print_suppressions=0")
 endif()
 
 # Under Wine, each run gets the build tree's own Wine prefix (made once, by
@@ -325,7 +326,7 @@ function(vostrel_add_qtest name)
         add_test(NAME memcheck:${name}
             COMMAND ${display} ${arg_LAUNCHER} ${VALGRIND_EXECUTABLE} --tool=memcheck --error-exitcode=99
                     --leak-check=full --show-leak-kinds=definite --errors-for-leak-kinds=definite
-                    --num-callers=40 --suppressions=${_vostrel_test_dir}/valgrind.supp
+                    --num-callers=40 --suppressions=${_vostrel_suppressions}/valgrind.supp
                     $<TARGET_FILE:${name}>)
         set_tests_properties(memcheck:${name} PROPERTIES
             ENVIRONMENT "${valgrind_environment}" LABELS memcheck TIMEOUT 600)
@@ -333,7 +334,7 @@ function(vostrel_add_qtest name)
     if(_vostrel_memcheck AND arg_HELGRIND)
         add_test(NAME helgrind:${name}
             COMMAND ${display} ${arg_LAUNCHER} ${VALGRIND_EXECUTABLE} --tool=helgrind --error-exitcode=99
-                    --num-callers=40 --suppressions=${_vostrel_test_dir}/helgrind.supp
+                    --num-callers=40 --suppressions=${_vostrel_suppressions}/helgrind.supp
                     $<TARGET_FILE:${name}>)
         set_tests_properties(helgrind:${name} PROPERTIES
             ENVIRONMENT "${valgrind_environment}" LABELS helgrind TIMEOUT 600)
