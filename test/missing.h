@@ -27,7 +27,7 @@ inline bool runByCi()
         const QString vostrelWhy_ = (why);                                                         \
         if (runByCi())                                                                             \
             QFAIL(qPrintable(QLatin1String("missing under CI: ") + vostrelWhy_));                  \
-        COMPAT_SKIP(qPrintable(vostrelWhy_));                                                            \
+        COMPAT_SKIP(qPrintable(vostrelWhy_));                                                      \
     } while (false)
 
 #endif // MISSING_H

@@ -139,7 +139,6 @@ private:
 
 #endif
 
-
 #if QT_VERSION >= QT_VERSION_CHECK(5, 0, 0)
 using MessageHandler = QtMessageHandler;
 #else

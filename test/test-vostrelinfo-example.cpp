@@ -153,11 +153,10 @@ void TestVostrelInfoExample::showsDevice()
     // Valgrind runs one thread at a time, and gives the window its turns as
     // it pleases: there the plain run's timing is not asked for.
     if (!compat::environmentVariableIsSet("VOSTREL_UNDER_VALGRIND")) {
-        QVERIFY2(
-            gaps.longest() < longestGapMs,
-            qPrintable(COMPAT_STRING("the window handled no event for %1 ms of the %2 ms read")
-                           .arg(gaps.longest())
-                           .arg(took)));
+        QVERIFY2(gaps.longest() < longestGapMs,
+                 qPrintable(COMPAT_STRING("the window handled no event for %1 ms of the %2 ms read")
+                                .arg(gaps.longest())
+                                .arg(took)));
     }
     QVERIFY(busyWhileReading);
     QVERIFY(!busy->isVisible());

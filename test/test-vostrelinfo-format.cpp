@@ -482,11 +482,11 @@ void TestVostrelInfoFormat::joinsPathAsGiven()
 #ifdef Q_OS_WIN
     if (fname.contains(".."))
         COMPAT_SKIP("Windows resolves \"..\" by the path's text: a missing folder before it is not "
-              "looked at");
+                    "looked at");
 #if QT_VERSION < QT_VERSION_CHECK(5, 0, 0)
     if (fname.startsWith("\\\\?\\"))
         COMPAT_SKIP("Qt 4's file engine takes no extended-length path: QFileInfo and QFile find "
-              "nothing at one");
+                    "nothing at one");
 #endif
     const QString drive = dir.path().left(2);
     const QString beneath = dir.path().mid(3);

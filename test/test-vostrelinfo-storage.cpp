@@ -111,8 +111,9 @@ QByteArray fileOfSize(qint64 size)
                          "then -DVOSTREL_LIBFIU_ROOT=DIR)")
 #elif defined(VOSTREL_SANITIZER_BUILD)
 #define SKIP_WITHOUT_LIBFIU()                                                                      \
-    COMPAT_SKIP("fiu-run's preloaded wrappers and the sanitizer runtime do not start together: the "     \
-          "plain builds inject the faults")
+    COMPAT_SKIP(                                                                                   \
+        "fiu-run's preloaded wrappers and the sanitizer runtime do not start together: the "       \
+        "plain builds inject the faults")
 #else
 #define SKIP_WITHOUT_LIBFIU() VOSTREL_SKIP_MISSING("built without libfiu (libfiu-dev, fiu-utils)")
 #endif
@@ -322,7 +323,7 @@ void TestVostrelInfoStorage::readsKernelFileToItsEnd()
     // Until the child has run exec(), its environ is a copy of ours, and
     // until exec() has set it up, it is empty.
     COMPAT_TRY_VERIFY(readAll(mountpoint + "/cmdline").startsWith("/bin/sleep")
-                && !readAll(mountpoint + "/environ").isEmpty());
+                      && !readAll(mountpoint + "/environ").isEmpty());
     if (QFileInfo(mountpoint + "/environ").size() != 0)
         COMPAT_SKIP("/proc reports sizes here");
 
@@ -543,9 +544,9 @@ void TestVostrelInfoStorage::stopsInEndlessLine()
     const qint64 delivered
         = readAll(files.mountpoint() + "/endless-line-delivered").trimmed().toLongLong(&ok);
     QVERIFY2(ok, "the fixture tells nothing of what it delivered");
-    QVERIFY2(delivered <= MiB + 4 * 16384,
-             qPrintable(
-                 COMPAT_STRING("the reader took %1 bytes of a line without end").arg(delivered)));
+    QVERIFY2(
+        delivered <= MiB + 4 * 16384,
+        qPrintable(COMPAT_STRING("the reader took %1 bytes of a line without end").arg(delivered)));
 }
 
 void TestVostrelInfoStorage::readsLargeInodeNumber()
