@@ -18,7 +18,22 @@
 #include <QProcess>
 #include <QtTest>
 
-#ifdef VOSTREL_HAVE_LIBFIU
+// The fault cases run where libfiu is linked and fiu-run preloads its
+// wrappers: on Unix, in a build without the sanitizers (whose runtime and
+// fiu-run's wrappers do not start together), and where the build found
+// libfiu; otherwise the build says why in VOSTREL_NO_FAULTS.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VOSTREL_SANITIZED
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VOSTREL_SANITIZED
+#endif
+#endif
+#if defined(Q_OS_UNIX) && !defined(VOSTREL_SANITIZED) && !defined(VOSTREL_NO_FAULTS)
+#define VOSTREL_FAULTS
+#endif
+
+#ifdef VOSTREL_FAULTS
 #include <fiu-control.h>
 #include <fiu.h>
 #endif
@@ -99,23 +114,19 @@ QByteArray fileOfSize(qint64 size)
     return head + filler + tail;
 }
 
-#ifndef VOSTREL_HAVE_LIBFIU
-// Why the faults cannot be injected: a build without libfiu on a machine
-// that should have had it is a machine lacking it.
+#ifndef VOSTREL_FAULTS
+// Why the faults cannot be injected here.
 #if !defined(Q_OS_UNIX)
 #define SKIP_WITHOUT_LIBFIU()                                                                      \
     COMPAT_SKIP("libfiu injects faults into POSIX calls only, which Windows has not")
-#elif defined(VOSTREL_CROSS_BUILD)
-#define SKIP_WITHOUT_LIBFIU()                                                                      \
-    VOSTREL_SKIP_MISSING("built without the target's libfiu (tools/unpack-libfiu.sh ARCH DIR, "    \
-                         "then -DVOSTREL_LIBFIU_ROOT=DIR)")
-#elif defined(VOSTREL_SANITIZER_BUILD)
+#elif defined(VOSTREL_SANITIZED)
 #define SKIP_WITHOUT_LIBFIU()                                                                      \
     COMPAT_SKIP(                                                                                   \
         "fiu-run's preloaded wrappers and the sanitizer runtime do not start together: the "       \
         "plain builds inject the faults")
 #else
-#define SKIP_WITHOUT_LIBFIU() VOSTREL_SKIP_MISSING("built without libfiu (libfiu-dev, fiu-utils)")
+// A build without libfiu on a machine that should have had it is a machine lacking it.
+#define SKIP_WITHOUT_LIBFIU() VOSTREL_SKIP_MISSING(VOSTREL_NO_FAULTS)
 #endif
 #else
 // libfiu acts in the POSIX wrappers that `fiu-run -x` preloads, and is set up
@@ -364,7 +375,7 @@ void TestVostrelInfoStorage::handlesInjectedFault_data()
 
 void TestVostrelInfoStorage::handlesInjectedFault()
 {
-#ifndef VOSTREL_HAVE_LIBFIU
+#ifndef VOSTREL_FAULTS
     SKIP_WITHOUT_LIBFIU();
 #else
     QFETCH(QString, point);
@@ -419,7 +430,7 @@ void TestVostrelInfoStorage::readsAsDescriptorZero()
     QVERIFY(dir.isValid());
     QVERIFY(writeFile(dir.filePath("vostrel-info.txt"), "Target: a\n"));
     if (interrupted) {
-#ifndef VOSTREL_HAVE_LIBFIU
+#ifndef VOSTREL_FAULTS
         SKIP_WITHOUT_LIBFIU();
 #else
         if (!underFiuRun())
@@ -441,7 +452,7 @@ void TestVostrelInfoStorage::readsAsDescriptorZero()
         read = fields(info);
     }
     const bool closed = ::fcntl(0, F_GETFD) < 0;
-#ifdef VOSTREL_HAVE_LIBFIU
+#ifdef VOSTREL_FAULTS
     if (interrupted)
         fiu_disable("posix/io/oc/open");
 #endif
@@ -458,7 +469,7 @@ void TestVostrelInfoStorage::readsAsDescriptorZero()
 
 void TestVostrelInfoStorage::refusesFifoSwappedInBeforeOpen()
 {
-#ifndef VOSTREL_HAVE_LIBFIU
+#ifndef VOSTREL_FAULTS
     SKIP_WITHOUT_LIBFIU();
 #else
     // The storage holds a build-info file when the reader looks at the path;

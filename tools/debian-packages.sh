@@ -6,8 +6,8 @@
 # the exact command that would and exits 1. need_posix_mingw CALLER [TRIPLET]:
 # exits 1, saying how to mend it, unless MinGW-w64's unsuffixed compilers
 # (x86_64-w64-mingw32 unless TRIPLET says) are the POSIX-thread ones, which
-# the Qt builds for Windows call by those names. need_foreign_architecture and
-# need_qemu_user, below, ready the machine for the builds for other CPUs.
+# the Qt builds for Windows call by those names. tools/provision.sh readies the
+# machine for each kind of build with these.
 need_debian_packages() {
     local caller=$1 p
     shift
@@ -32,22 +32,6 @@ need_debian_packages() {
     DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
 }
 
-# need_foreign_architecture CALLER ARCH: dpkg takes ARCH's packages beside the
-# machine's own (multiarch). As root it adds the architecture, saying so (the
-# next install updates apt's lists); otherwise it prints the command and exits 1.
-need_foreign_architecture() {
-    local caller=$1 arch=$2
-    [[ $arch != "$(dpkg --print-architecture)" ]] || return 0
-    ! dpkg --print-foreign-architectures | grep -qx "$arch" || return 0
-    if [[ $(id -u) -ne 0 ]]; then
-        echo "$caller: dpkg takes no $arch packages here. Add the architecture as root, then run this again:" >&2
-        echo "  sudo dpkg --add-architecture $arch" >&2
-        exit 1
-    fi
-    echo "$caller: adding the architecture $arch to dpkg (dpkg --add-architecture $arch)"
-    dpkg --add-architecture "$arch"
-}
-
 # debian_mirror: the machine's own Debian mirror, from its apt sources.
 debian_mirror() {
     local sources=() f
@@ -59,43 +43,29 @@ debian_mirror() {
         "${sources[@]}" | grep -v -e security -e '^$' | grep -m 1 debian || true
 }
 
-# need_qemu_user CALLER: qemu-user 10 or later. Debian 12's own, 7.2, rejects
-# clone() with CLONE_PIDFD, which QProcess takes for a child of pid -1, and
-# whose kill() then becomes kill(-1, SIGKILL). On Debian 12 it comes from
-# bookworm-backports, which as root is added to apt's sources (saying so)
-# for that package alone; otherwise it prints the commands and exits 1.
-need_qemu_user() {
-    local caller=$1 version codename list=/etc/apt/sources.list.d/vostrel-bookworm-backports.list
+# qemu-user 10 or later, for the builds for other CPUs: Debian 12's own, 7.2,
+# rejects clone() with CLONE_PIDFD, which QProcess takes for a child of pid
+# -1, and whose kill() then becomes kill(-1, SIGKILL). On Debian 12 it comes
+# from bookworm-backports, for that package alone. qemu_user_fits: whether the
+# installed one is such. qemu_user_package: what to install. qemu_user_source:
+# the apt source list to write for bookworm-backports, empty where none is
+# needed.
+qemu_user_fits() {
+    local version
     version=$(dpkg-query -W -f='${db:Status-Abbrev}${Version}' qemu-user 2>/dev/null || true)
-    if [[ $version == 'ii '* ]] && dpkg --compare-versions "${version#ii }" ge 1:10; then
-        return 0
+    [[ $version == 'ii '* ]] && dpkg --compare-versions "${version#ii }" ge 1:10
+}
+qemu_user_package() {
+    if [[ $(. /etc/os-release && echo "${VERSION_CODENAME-}") == bookworm ]]; then
+        echo qemu-user/bookworm-backports
+    else
+        echo qemu-user
     fi
-    codename=$(. /etc/os-release && echo "${VERSION_CODENAME-}")
-    if [[ $codename != bookworm ]]; then
-        need_debian_packages "$caller" qemu-user
-        return 0
-    fi
-    if [[ $(id -u) -ne 0 ]]; then
-        echo "$caller: needs qemu-user 10 from bookworm-backports (Debian 12's own 7.2 is unsafe for" >&2
-        echo "QProcess). As root, with bookworm-backports in apt's sources, then run this again:" >&2
-        echo "  sudo apt-get update && sudo apt-get install -y qemu-user/bookworm-backports" >&2
-        exit 1
-    fi
-    if ! grep -rqs 'bookworm-backports' /etc/apt/sources.list /etc/apt/sources.list.d; then
-        local mirror
-        mirror=$(debian_mirror)
-        [[ -n $mirror ]] || {
-            echo "$caller: no Debian mirror in this machine's apt sources, for bookworm-backports" >&2
-            exit 1
-        }
-        echo "$caller: adding bookworm-backports to apt's sources ($list), for qemu-user 10"
-        echo "deb $mirror bookworm-backports main" >"$list"
-    fi
-    echo "$caller: installing qemu-user from bookworm-backports"
-    DEBIAN_FRONTEND=noninteractive apt-get update
-    # The package alone from backports: its dependencies stay bookworm's, as
-    # the other architectures' libraries must match the machine's.
-    DEBIAN_FRONTEND=noninteractive apt-get install -y qemu-user/bookworm-backports
+}
+qemu_user_source() {
+    [[ $(qemu_user_package) == */bookworm-backports ]] || return 0
+    grep -rqs 'bookworm-backports' /etc/apt/sources.list /etc/apt/sources.list.d && return 0
+    echo /etc/apt/sources.list.d/vostrel-bookworm-backports.list
 }
 
 # mingw_compiler_package TRIPLET: Debian's POSIX-thread MinGW-w64 C++ compiler

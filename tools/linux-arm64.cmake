@@ -9,6 +9,6 @@
 set(_vostrel_triplet aarch64-linux-gnu)
 set(_vostrel_processor aarch64)
 set(_vostrel_qemu qemu-aarch64)
-# The Debian architecture, for vostrel.sh.
+# The Debian architecture, for tools/toolchain-kind.cmake.
 set(VOSTREL_DEBIAN_ARCH arm64)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)

@@ -9,6 +9,6 @@
 set(_vostrel_triplet arm-linux-gnueabihf)
 set(_vostrel_processor arm)
 set(_vostrel_qemu qemu-arm)
-# The Debian architecture, for vostrel.sh.
+# The Debian architecture, for tools/toolchain-kind.cmake.
 set(VOSTREL_DEBIAN_ARCH armhf)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)

@@ -57,6 +57,12 @@ if(VOSTREL_QEMU AND VOSTREL_UNSHARE)
         if(NOT _vostrel_uid STREQUAL "0")
             list(APPEND _vostrel_namespace --user --map-current-user)
         endif()
+        # Inside it, bash is its first process and qemu its child: qemu ends
+        # a program that a signal killed by sending itself that signal, which
+        # the first process of a PID namespace never receives (the kernel
+        # spares it what it does not handle), and it would wait for ever.
+        # ("|| exit" keeps bash from becoming qemu.)
+        list(APPEND _vostrel_namespace bash -c "\"$@\" || exit" vostrel-namespace)
         # The namespace alone too, for a launcher that must run inside it
         # and before qemu (the tests' fiu-run).
         set(VOSTREL_EMULATOR_NAMESPACE ${VOSTREL_UNSHARE} ${_vostrel_namespace})

@@ -10,6 +10,6 @@ set(_vostrel_triplet i686-linux-gnu)
 set(_vostrel_multiarch i386-linux-gnu)
 set(_vostrel_processor i686)
 set(_vostrel_qemu qemu-i386)
-# The Debian architecture, for vostrel.sh.
+# The Debian architecture, for tools/toolchain-kind.cmake.
 set(VOSTREL_DEBIAN_ARCH i386)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)

@@ -9,6 +9,6 @@
 set(_vostrel_triplet s390x-linux-gnu)
 set(_vostrel_processor s390x)
 set(_vostrel_qemu qemu-s390x)
-# The Debian architecture, for vostrel.sh.
+# The Debian architecture, for tools/toolchain-kind.cmake.
 set(VOSTREL_DEBIAN_ARCH s390x)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)

@@ -7,9 +7,10 @@
 #
 #   vostrel_add_qtest(<name> [GUI] [OLDEST_STANDARD] [HELGRIND] [LAUNCHER <command>...]
 #                     [VALGRIND_ENVIRONMENT <NAME=VALUE>...])
-#   vostrel_add_program(<name> [QTTEST])
+#   vostrel_add_program(<name> [QTTEST] [GUI])
+#   vostrel_launcher_program(<target> [GUI])
 #   vostrel_add_script_test(<name> <script> LABEL <label> [TIMEOUT <seconds>]
-#                           [RUNS_PROGRAMS] [GUI] [COMPILER <compiler>] [ARGS <-DNAME=VALUE>...])
+#                           [RUNS_PROGRAMS] [COMPILER <compiler>] [ARGS <-DNAME=VALUE>...])
 #
 # What it finds, for the folders that declare tests; nothing else sets these:
 #
@@ -27,6 +28,8 @@
 #   VOSTREL_TEST_NATIVE_CPU ON when this machine's kernel runs the programs
 #                           itself: this CPU's, or i386 on x86-64 (valgrind
 #                           and strace take them as they are)
+#   VOSTREL_LAUNCHER        this build tree's launcher (vostrel-run), which runs
+#                           a program with its emulator, display and environment
 #   VOSTREL_TEST_QMAKE      the qmake of this Qt: Qt 4's (for Windows, its
 #                           host qmake) and Debian's Qt 5 or 6; empty for a
 #                           Windows Qt 5 or 6, which has none that runs here
@@ -36,6 +39,9 @@ include_guard(GLOBAL)
 include(FeatureSummary)
 
 set(VOSTREL_TEST_READY OFF)
+# This build tree's launcher, which the tests and `vostrel.sh run` run every
+# program through.
+set(VOSTREL_LAUNCHER ${CMAKE_BINARY_DIR}/vostrel-run)
 # test/suppressions/, what the sanitizers and valgrind are told to let pass.
 cmake_path(GET CMAKE_CURRENT_LIST_DIR PARENT_PATH _vostrel_test_dir)
 set(_vostrel_suppressions ${_vostrel_test_dir}/suppressions)
@@ -78,17 +84,19 @@ if(CMAKE_CROSSCOMPILING AND NOT WIN32)
         return()
     endif()
 endif()
-# The emulator in two: the PID namespace that a cross build's toolchain file
-# runs it in, and what runs the program inside that. A test's launcher goes
-# between them: inside the namespace, and handing its environment to qemu, which
-# hands it to the program, rather than to the namespace's own tools.
-# (tools/linux-cross.cmake sets the emulator to the namespace and qemu,
-# whatever else was given.)
-set(_vostrel_emulator_namespace ${VOSTREL_EMULATOR_NAMESPACE})
-set(_vostrel_emulator_runner ${CMAKE_CROSSCOMPILING_EMULATOR})
-if(VOSTREL_EMULATOR_NAMESPACE)
-    list(LENGTH VOSTREL_EMULATOR_NAMESPACE _vostrel_length)
-    list(SUBLIST CMAKE_CROSSCOMPILING_EMULATOR ${_vostrel_length} -1 _vostrel_emulator_runner)
+# What runs a program: for another CPU the toolchain's PID namespace
+# (VOSTREL_EMULATOR_NAMESPACE) and qemu (VOSTREL_QEMU) apart, so that a
+# test's launcher goes between them: inside the namespace, and handing its
+# environment to qemu, which hands it to the program; Wine for Windows.
+set(_vostrel_namespace)
+set(_vostrel_emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
+set(_vostrel_emulator_kind "none: this machine runs them")
+if(CMAKE_CROSSCOMPILING AND NOT WIN32)
+    set(_vostrel_namespace ${VOSTREL_EMULATOR_NAMESPACE})
+    set(_vostrel_emulator ${VOSTREL_QEMU})
+    set(_vostrel_emulator_kind "qemu-user in a PID namespace of its own")
+elseif(CMAKE_CROSSCOMPILING)
+    set(_vostrel_emulator_kind "Wine")
 endif()
 set(VOSTREL_TEST_NATIVE_CPU OFF)
 if(NOT WIN32 AND (NOT CMAKE_CROSSCOMPILING
@@ -96,24 +104,20 @@ if(NOT WIN32 AND (NOT CMAKE_CROSSCOMPILING
     set(VOSTREL_TEST_NATIVE_CPU ON)
 endif()
 
-# A GUI program needs a display. Qt 5 and 6 draw on their offscreen platform;
-# Qt 4 has none on X11, so each run gets a virtual X server of its own, which
-# xvfb-run starts and stops around it (-a: a free display, even in parallel).
-set(_vostrel_gui_launcher)
-set(_vostrel_gui_environment)
-# Under Wine, Wine's null display driver serves every Qt (wine:display below).
-if(VOSTREL_TEST_WINE)
-    set(_vostrel_gui_environment WINEQT_QPA_PLATFORM=offscreen)
-elseif(QT_MAJOR_VERSION EQUAL 4)
+# A GUI program needs a display. Qt 5 and 6 draw on their offscreen platform
+# unless the caller picked another; Qt 4 has none on X11, so where there is no
+# display each run gets a virtual X server of its own, which xvfb-run starts
+# and stops around it (-a: a free display, even in parallel). Under Wine,
+# Wine's null display driver serves every Qt (wine:display below).
+set(_vostrel_xvfb_run)
+if(QT_MAJOR_VERSION EQUAL 4 AND NOT VOSTREL_TEST_WINE)
     find_program(XVFB_RUN_EXECUTABLE xvfb-run)
     add_feature_info("xvfb-run" XVFB_RUN_EXECUTABLE
         "a display for Qt 4's GUI programs, without which no test is built (Debian: xvfb, xauth)")
     if(NOT XVFB_RUN_EXECUTABLE)
         return()
     endif()
-    set(_vostrel_gui_launcher ${XVFB_RUN_EXECUTABLE} -a)
-else()
-    set(_vostrel_gui_environment QT_QPA_PLATFORM=offscreen)
+    set(_vostrel_xvfb_run ${XVFB_RUN_EXECUTABLE})
 endif()
 
 # The qmake of this Qt: Qt 4's is how it was found (and what the tests that
@@ -178,7 +182,6 @@ endif()
 # the reader's, MinGW's runtime), QtTest's report on stderr rather than the
 # debugger, and no Wine chatter. Wine passes no QT_ variable to a Windows
 # program, but hands on WINE-prefixed ones without the prefix.
-set(_vostrel_wine_environment)
 set(_vostrel_wine_fixture)
 if(VOSTREL_TEST_WINE)
     set(_vostrel_wine_prefix ${CMAKE_BINARY_DIR}/wine-prefix)
@@ -201,25 +204,14 @@ if(VOSTREL_TEST_WINE)
     endforeach()
     list(REMOVE_DUPLICATES _vostrel_dll_dirs)
     list(TRANSFORM _vostrel_dll_dirs PREPEND "Z:")
-    set(_vostrel_wine_settings WINEPREFIX=${_vostrel_wine_prefix} WINEDEBUG=-all
-        WINEDLLOVERRIDES=mscoree,mshtml= WINEQT_FORCE_STDERR_LOGGING=1)
+    list(APPEND _vostrel_test_environment WINEPREFIX=${_vostrel_wine_prefix} WINEDEBUG=-all
+        WINEDLLOVERRIDES=mscoree,mshtml= WINEQT_FORCE_STDERR_LOGGING=1 WINEQT_QPA_PLATFORM=offscreen)
     # 32-bit Windows programs get a 32-bit prefix.
     if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-        list(APPEND _vostrel_wine_settings WINEARCH=win32)
+        list(APPEND _vostrel_test_environment WINEARCH=win32)
     endif()
-    # Escaped: CTest splits its environment list at plain semicolons. A list
-    # that holds it is passed on quoted: unquoted, CMake would unescape them.
-    list(JOIN _vostrel_dll_dirs "\\;" _vostrel_wine_path)
-    set(_vostrel_wine_environment ${_vostrel_wine_settings} "WINEPATH=${_vostrel_wine_path}")
-    list(APPEND _vostrel_test_environment "${_vostrel_wine_environment}")
-    # For vostrel.sh's run command: the emulator, then the environment, a line each.
-    list(JOIN _vostrel_dll_dirs ";" _vostrel_wine_run_path)
-    list(JOIN _vostrel_wine_settings "\n" _vostrel_wine_run)
-    file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/wine-run.txt CONTENT
-        "${CMAKE_CROSSCOMPILING_EMULATOR}\n${_vostrel_wine_run}\nWINEPATH=${_vostrel_wine_run_path}\nWINEQT_QPA_PLATFORM=offscreen\n")
-    add_test(NAME wine:prefix COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init)
-    set_tests_properties(wine:prefix PROPERTIES
-        ENVIRONMENT "${_vostrel_test_environment}" FIXTURES_SETUP wine TIMEOUT 120)
+    add_test(NAME wine:prefix COMMAND ${VOSTREL_LAUNCHER} wineboot --init)
+    set_tests_properties(wine:prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 120)
     # Drive A: as a second way to the root beside Z:, so that a drive letter
     # at each end of the alphabet reaches the tests' files.
     add_test(NAME wine:drive-a
@@ -230,17 +222,9 @@ if(VOSTREL_TEST_WINE)
     # display Qt 4's event dispatcher gets no window, and whatever waits on
     # the event loop hangs.
     add_test(NAME wine:display
-        COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} reg add "HKCU\\Software\\Wine\\Drivers" /v Graphics
-                /d null /f)
-    set_tests_properties(wine:display PROPERTIES
-        ENVIRONMENT "${_vostrel_test_environment}" DEPENDS wine:prefix FIXTURES_SETUP wine TIMEOUT 60)
+        COMMAND ${VOSTREL_LAUNCHER} reg add "HKCU\\Software\\Wine\\Drivers" /v Graphics /d null /f)
+    set_tests_properties(wine:display PROPERTIES DEPENDS wine:prefix FIXTURES_SETUP wine TIMEOUT 60)
     set(_vostrel_wine_fixture FIXTURES_REQUIRED wine)
-endif()
-
-# vostrel.sh's run command for another CPU: the emulator, a word a line.
-if(CMAKE_CROSSCOMPILING AND NOT WIN32)
-    list(JOIN CMAKE_CROSSCOMPILING_EMULATOR "\n" _vostrel_emulator_run)
-    file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/emulator-run.txt CONTENT "${_vostrel_emulator_run}\n")
 endif()
 
 # What the script tests hand on to a project they configure: for a cross build
@@ -259,40 +243,57 @@ if(CMAKE_CROSSCOMPILING AND CMAKE_TOOLCHAIN_FILE)
     endif()
 endif()
 string(REPLACE ";" "|" _vostrel_prefix_path "${CMAKE_PREFIX_PATH}")
-string(REPLACE ";" "|" _vostrel_emulator "${CMAKE_CROSSCOMPILING_EMULATOR}")
 
 set(VOSTREL_TEST_READY ON)
+# Written at the end of test/, once every program is known.
+cmake_language(DEFER CALL vostrel_write_launcher)
 
-# vostrel_add_program(<name> [QTTEST]): builds <name>.cpp, in the folder that
-# calls it, as a program of ours linked with the reader (and QtTest), which
-# `vostrel.sh run <name>` can start.
+# vostrel_add_program(<name> [QTTEST] [GUI]): builds <name>.cpp, in the folder
+# that calls it, as a program of ours linked with the reader (and QtTest,
+# QtWidgets for a GUI one), which the launcher runs by name.
 function(vostrel_add_program name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "QTTEST" "" "")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "QTTEST;GUI" "" "")
     add_executable(${name} ${name}.cpp)
     target_link_libraries(${name} PRIVATE VostrelInfo::VostrelInfo)
     if(arg_QTTEST)
         set_target_properties(${name} PROPERTIES AUTOMOC ON)
         target_link_libraries(${name} PRIVATE Qt${QT_MAJOR_VERSION}::Test)
     endif()
+    if(arg_GUI)
+        target_link_libraries(${name} PRIVATE Qt${QT_MAJOR_VERSION}::Widgets)
+    endif()
     vostrel_own_target(${name})
-    set_property(GLOBAL APPEND PROPERTY VOSTREL_PROGRAMS ${name})
+    vostrel_launcher_program(${name} ${arg_GUI})
+endfunction()
+
+# vostrel_launcher_program(<target> [GUI]): the launcher runs <target> by name,
+# with a display where GUI is given.
+function(vostrel_launcher_program target)
+    set(gui 0)
+    if(ARGN)
+        set(gui 1)
+    endif()
+    set_property(GLOBAL APPEND PROPERTY VOSTREL_PROGRAMS "${target}:${gui}")
 endfunction()
 
 # vostrel_add_qtest(<name> [GUI] [OLDEST_STANDARD] [HELGRIND] [LAUNCHER <command>...]
 #                   [VALGRIND_ENVIRONMENT <NAME=VALUE>...]):
 # builds <name>.cpp as a QtTest program, C++17 or (OLDEST_STANDARD, as an
 # application compiles it) at its Qt major's oldest, and registers it with
-# CTest, run through LAUNCHER if one is given (then the emulator of a cross
-# build; in the emulator's PID namespace, and before qemu), and once more
-# under memcheck where valgrind is, through the same launcher: what it
-# provides (libfiu's preload) the cases need there too;
-# HELGRIND: and under helgrind, valgrind's race detector. The valgrind runs
-# get VALGRIND_ENVIRONMENT besides the test environment. A GUI program links
-# QtWidgets and gets a display.
+# CTest, run by this build's launcher, with LAUNCHER (in the emulator's PID
+# namespace, before qemu) if one is given; once more under memcheck where
+# valgrind is, through the same LAUNCHER: what it provides (libfiu's preload)
+# the cases need there too; HELGRIND: and under helgrind, valgrind's race
+# detector. The valgrind runs get VALGRIND_ENVIRONMENT besides the launcher's
+# environment. A GUI program links QtWidgets and gets a display.
 function(vostrel_add_qtest name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "GUI;OLDEST_STANDARD;HELGRIND" ""
         "LAUNCHER;VALGRIND_ENVIRONMENT")
-    vostrel_add_program(${name} QTTEST)
+    set(gui)
+    if(arg_GUI)
+        set(gui GUI)
+    endif()
+    vostrel_add_program(${name} QTTEST ${gui})
     set(standard 17)
     if(arg_OLDEST_STANDARD)
         set(standard ${VOSTREL_TEST_OLDEST_STANDARD})
@@ -303,57 +304,45 @@ function(vostrel_add_qtest name)
     # C++20 one).
     target_compile_options(${name} PRIVATE
         $<$<CXX_COMPILER_ID:Clang>:-Wno-gnu-zero-variadic-macro-arguments -Wno-c++20-extensions>)
-    set(environment "${_vostrel_test_environment}")
-    set(display)
-    if(arg_GUI)
-        target_link_libraries(${name} PRIVATE Qt${QT_MAJOR_VERSION}::Widgets)
-        list(APPEND environment ${_vostrel_gui_environment})
-        set(display ${_vostrel_gui_launcher})
+    set(with)
+    if(arg_LAUNCHER)
+        set(with --with ${arg_LAUNCHER} --)
     endif()
-    # A target name alone runs under the emulator of a cross build.
-    if(display OR arg_LAUNCHER)
-        add_test(NAME ${name}
-            COMMAND ${display} ${_vostrel_emulator_namespace} ${arg_LAUNCHER} ${_vostrel_emulator_runner}
-                    $<TARGET_FILE:${name}>)
-    else()
-        add_test(NAME ${name} COMMAND ${name})
-    endif()
-    set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "${environment}" LABELS unit TIMEOUT 120 ${_vostrel_wine_fixture})
-    set(valgrind_environment "${environment}")
-    list(APPEND valgrind_environment ${arg_VALGRIND_ENVIRONMENT})
+    add_test(NAME ${name} COMMAND ${VOSTREL_LAUNCHER} ${with} ${name})
+    set_tests_properties(${name} PROPERTIES LABELS unit TIMEOUT 120 ${_vostrel_wine_fixture})
+    set(valgrind ${arg_LAUNCHER} ${VALGRIND_EXECUTABLE} --error-exitcode=99 --num-callers=40)
     if(_vostrel_memcheck)
         add_test(NAME memcheck:${name}
-            COMMAND ${display} ${arg_LAUNCHER} ${VALGRIND_EXECUTABLE} --tool=memcheck --error-exitcode=99
-                    --leak-check=full --show-leak-kinds=definite --errors-for-leak-kinds=definite
-                    --num-callers=40 --suppressions=${_vostrel_suppressions}/valgrind.supp
-                    $<TARGET_FILE:${name}>)
-        set_tests_properties(memcheck:${name} PROPERTIES
-            ENVIRONMENT "${valgrind_environment}" LABELS memcheck TIMEOUT 600)
+            COMMAND ${VOSTREL_LAUNCHER} --with ${valgrind} --tool=memcheck --leak-check=full
+                    --show-leak-kinds=definite --errors-for-leak-kinds=definite
+                    --suppressions=${_vostrel_suppressions}/valgrind.supp -- ${name})
+        set_tests_properties(memcheck:${name} PROPERTIES LABELS memcheck TIMEOUT 600)
     endif()
     if(_vostrel_memcheck AND arg_HELGRIND)
         add_test(NAME helgrind:${name}
-            COMMAND ${display} ${arg_LAUNCHER} ${VALGRIND_EXECUTABLE} --tool=helgrind --error-exitcode=99
-                    --num-callers=40 --suppressions=${_vostrel_suppressions}/helgrind.supp
-                    $<TARGET_FILE:${name}>)
-        set_tests_properties(helgrind:${name} PROPERTIES
-            ENVIRONMENT "${valgrind_environment}" LABELS helgrind TIMEOUT 600)
+            COMMAND ${VOSTREL_LAUNCHER} --with ${valgrind} --tool=helgrind
+                    --suppressions=${_vostrel_suppressions}/helgrind.supp -- ${name})
+        set_tests_properties(helgrind:${name} PROPERTIES LABELS helgrind TIMEOUT 600)
     endif()
+    foreach(test memcheck:${name} helgrind:${name})
+        if(TEST ${test} AND arg_VALGRIND_ENVIRONMENT)
+            set_tests_properties(${test} PROPERTIES ENVIRONMENT "${arg_VALGRIND_ENVIRONMENT}")
+        endif()
+    endforeach()
 endfunction()
 
 # vostrel_add_script_test(<name> <script> LABEL <label> [TIMEOUT <seconds>]
-#                         [RUNS_PROGRAMS] [GUI] [COMPILER <compiler>] [ARGS <-DNAME=VALUE>...]):
+#                         [RUNS_PROGRAMS] [COMPILER <compiler>] [ARGS <-DNAME=VALUE>...]):
 # registers `cmake -P <script>` as a test, with what any check script may take:
 # SOURCE (this project), WORK (a scratch folder of the test's own in the build
 # tree), QT (the major), CXX (COMPILER, else this build's), QMAKE (this Qt's
-# on Linux), WINDOWS (ON for Windows programs), and for a cross build
-# TOOLCHAIN, PREFIX_PATH ("|" between the prefixes) and EMULATOR (what runs
-# the programs, "|" between its words); then ARGS. RUNS_PROGRAMS: it runs programs, which
-# under Wine need the Wine environment and prefix. GUI: it runs this build's
-# GUI program, which gets the test environment and a display. TIMEOUT is 300
-# unless given.
+# on Linux), WINDOWS (ON for Windows programs), LAUNCHER (this build's, which
+# runs its programs and any other of its machine's), and for a cross build
+# TOOLCHAIN and PREFIX_PATH ("|" between the prefixes); then ARGS.
+# RUNS_PROGRAMS: it runs programs, which under Wine need the Wine prefix.
+# TIMEOUT is 300 unless given.
 function(vostrel_add_script_test name script)
-    cmake_parse_arguments(PARSE_ARGV 2 arg "RUNS_PROGRAMS;GUI" "LABEL;TIMEOUT;COMPILER" "ARGS")
+    cmake_parse_arguments(PARSE_ARGV 2 arg "RUNS_PROGRAMS" "LABEL;TIMEOUT;COMPILER" "ARGS")
     if(NOT arg_LABEL)
         message(FATAL_ERROR "vostrel_add_script_test(${name}): no LABEL")
     endif()
@@ -365,32 +354,140 @@ function(vostrel_add_script_test name script)
     endif()
     string(REGEX REPLACE "[^A-Za-z0-9_.+-]+" "-" work "${name}")
     set(common "-DSOURCE=${PROJECT_SOURCE_DIR}" "-DWORK=${CMAKE_CURRENT_BINARY_DIR}/${work}"
-        -DQT=${QT_MAJOR_VERSION} "-DCXX=${arg_COMPILER}" "-DQMAKE=${VOSTREL_TEST_QMAKE}")
+        -DQT=${QT_MAJOR_VERSION} "-DCXX=${arg_COMPILER}" "-DQMAKE=${VOSTREL_TEST_QMAKE}"
+        "-DLAUNCHER=${VOSTREL_LAUNCHER}")
     if(WIN32)
         list(APPEND common -DWINDOWS=ON)
     else()
         list(APPEND common -DWINDOWS=OFF)
     endif()
     if(CMAKE_CROSSCOMPILING)
-        list(APPEND common "-DTOOLCHAIN=${_vostrel_toolchain}" "-DPREFIX_PATH=${_vostrel_prefix_path}"
-            "-DEMULATOR=${_vostrel_emulator}")
+        list(APPEND common "-DTOOLCHAIN=${_vostrel_toolchain}" "-DPREFIX_PATH=${_vostrel_prefix_path}")
     endif()
-    set(launcher)
-    set(environment)
-    set(fixture)
-    if(arg_GUI)
-        set(launcher ${_vostrel_gui_launcher})
-        set(environment "${_vostrel_test_environment}")
-        list(APPEND environment ${_vostrel_gui_environment})
-        set(fixture ${_vostrel_wine_fixture})
-    elseif(arg_RUNS_PROGRAMS)
-        set(environment "${_vostrel_wine_environment}")
-        set(fixture ${_vostrel_wine_fixture})
+    add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} ${common} ${arg_ARGS} -P ${script})
+    set_tests_properties(${name} PROPERTIES LABELS ${arg_LABEL} TIMEOUT ${arg_TIMEOUT})
+    if(arg_RUNS_PROGRAMS AND _vostrel_wine_fixture)
+        set_tests_properties(${name} PROPERTIES ${_vostrel_wine_fixture})
     endif()
-    add_test(NAME ${name}
-        COMMAND ${launcher} ${CMAKE_COMMAND} ${common} ${arg_ARGS} -P ${script})
-    set_tests_properties(${name} PROPERTIES LABELS ${arg_LABEL} TIMEOUT ${arg_TIMEOUT} ${fixture})
-    if(environment)
-        set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
+endfunction()
+
+# Words for the launcher's bash: each in single quotes, kept whole, a blank
+# between them.
+function(_vostrel_shell_words out)
+    set(words)
+    foreach(word IN LISTS ARGN)
+        string(REPLACE "'" "'\\''" word "${word}")
+        string(APPEND words " '${word}'")
+    endforeach()
+    if(words)
+        string(SUBSTRING "${words}" 1 -1 words)
     endif()
+    set(${out} "${words}" PARENT_SCOPE)
+endfunction()
+
+# vostrel_write_launcher(): writes this build tree's launcher, once every
+# program is declared (deferred to the end of test/).
+function(vostrel_write_launcher)
+    get_property(programs GLOBAL PROPERTY VOSTREL_PROGRAMS)
+    set(cases "")
+    set(names "")
+    foreach(entry IN LISTS programs)
+        string(REGEX MATCH "^(.*):([01])$" entry "${entry}")
+        set(name ${CMAKE_MATCH_1})
+        string(APPEND cases "    '${name}' | '$<TARGET_FILE:${name}>') file='$<TARGET_FILE:${name}>' gui=${CMAKE_MATCH_2} ;;\n")
+        list(APPEND names ${name})
+    endforeach()
+    set(environment "")
+    foreach(setting IN LISTS _vostrel_test_environment)
+        string(REGEX MATCH "^([A-Za-z_][A-Za-z0-9_]*)=(.*)$" setting "${setting}")
+        _vostrel_shell_words(value "${CMAKE_MATCH_2}")
+        string(APPEND environment "export ${CMAKE_MATCH_1}=${value}\n")
+    endforeach()
+    set(display "")
+    if(VOSTREL_TEST_WINE)
+        # (A list, and so with Windows' own separator), after the caller's.
+        string(APPEND environment "export WINEPATH=\"\${WINEPATH:+\$WINEPATH;}\"'${_vostrel_dll_dirs}'\n")
+    elseif(_vostrel_xvfb_run)
+        # xvfb-run makes its files in TMPDIR, which may be the program's own
+        # (a test's, empty or unusable); the program gets it back as it was.
+        string(APPEND display
+            "if ((gui)) && [[ -z \${DISPLAY-} ]]; then\n"
+            "    tmpdir=(env -u TMPDIR)\n"
+            "    [[ -z \${TMPDIR+set} ]] || tmpdir=(env \"TMPDIR=\$TMPDIR\")\n"
+            "    TMPDIR=/tmp exec '${_vostrel_xvfb_run}' -a \"\${tmpdir[@]}\" \"\$0\" \"\${arguments[@]}\"\n"
+            "fi\n")
+    else()
+        string(APPEND display "export QT_QPA_PLATFORM=\${QT_QPA_PLATFORM:-offscreen}\n")
+    endif()
+    _vostrel_shell_words(names ${names})
+    _vostrel_shell_words(namespace ${_vostrel_namespace})
+    _vostrel_shell_words(emulator ${_vostrel_emulator})
+    # The words that run the program, in order, each where there is one.
+    set(command exec)
+    if(namespace)
+        string(APPEND command " ${namespace}")
+    endif()
+    string(APPEND command " \"\${with[@]}\"")
+    if(emulator)
+        string(APPEND command " ${emulator}")
+    endif()
+    # Written with its permissions, then its files filled in (file(GENERATE)'s
+    # own FILE_PERMISSIONS crashes CMake 3.25).
+    set(template ${CMAKE_BINARY_DIR}/CMakeFiles/vostrel-run.in)
+    file(WRITE ${template}
+"#!/bin/bash
+# This build tree's launcher, written by CMake: runs a program as the tests
+# run it, with this build's emulator (${_vostrel_emulator_kind}), display and environment.
+#
+#   vostrel-run [--with COMMAND [ARG...] --] PROGRAM [ARG...]
+#   vostrel-run --which NAME
+#
+# PROGRAM is a program of this build, by name or file, or any other program
+# or command for the machine the build is for. --with runs COMMAND around
+# it, inside the emulator's PID namespace and before the emulator (the tests'
+# fiu-run, valgrind). --which prints the file of this build's program NAME,
+# or says which there are and fails with status 2.
+set -euo pipefail
+arguments=(\"$@\")
+
+program() { # NAME-OR-FILE: sets file and gui when it is one of this build's
+    case $1 in
+${cases}    *) return 1 ;;
+    esac
+}
+names=(${names})
+
+if [[ \${1-} == --which ]]; then
+    if (($# == 2)) && program \"$2\"; then
+        printf '%s\\n' \"$file\"
+        exit 0
+    fi
+    echo \"vostrel-run: '\${2-}' is not a program of this build; these are:\" >&2
+    printf '  %s\\n' \"\${names[@]}\" >&2
+    exit 2
+fi
+with=()
+if [[ \${1-} == --with ]]; then
+    shift
+    while (($# > 0)) && [[ $1 != -- ]]; do
+        with+=(\"$1\")
+        shift
+    done
+    shift || true
+fi
+if (($# == 0)); then
+    sed -n 's/^#   \\(vostrel-run .*\\)/usage: \\1/p' \"$0\" >&2
+    exit 2
+fi
+gui=0
+if program \"$1\"; then
+    shift
+    set -- \"$file\" \"$@\"
+fi
+
+${environment}${display}${command} \"$@\"
+")
+    file(CHMOD ${template} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+        GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    file(GENERATE OUTPUT ${VOSTREL_LAUNCHER} INPUT ${template} USE_SOURCE_PERMISSIONS)
 endfunction()

@@ -2,10 +2,7 @@
 # SPDX-License-Identifier: MIT
 
 # For the check scripts: run(<command> [<arg>...]) runs a command and stops the
-# script with its output if it fails; `out` holds its output. EMULATOR, what
-# runs a cross build's programs, comes with "|" between its words (a -D
-# argument cannot hold a list), and becomes a list here.
-string(REPLACE "|" ";" EMULATOR "${EMULATOR}")
+# script with its output if it fails; `out` holds its output.
 # A cross build's TOOLCHAIN file, as the option for the projects a script
 # configures; empty for a build for this machine.
 set(toolchain_option)

@@ -32,8 +32,13 @@ if(MODE STREQUAL "cmake")
         -DBUILD_TESTING=OFF "-DCMAKE_INSTALL_PREFIX=${WORK}/prefix" "-DCMAKE_PREFIX_PATH=${qt_path}")
     run(${CMAKE_COMMAND} --build "${WORK}/reader")
     run(${CMAKE_COMMAND} --install "${WORK}/reader")
+    # The standard as an application's build would say it: the example names
+    # none. The warnings go to the example's own code, not to the checks that
+    # FindQt4 compiles (Qt 4's headers are not pedantic C++98).
+    file(WRITE "${WORK}/warnings.cmake" "add_compile_options(${warnings})\n")
     run(${CMAKE_COMMAND} -S "${example}" -B "${WORK}/example" ${common} -DQT_MAJOR_VERSION=${QT}
-        "-DCMAKE_PREFIX_PATH=${WORK}/prefix\\;${qt_path}" "-DCMAKE_CXX_FLAGS=${warnings}")
+        "-DCMAKE_PREFIX_PATH=${WORK}/prefix\\;${qt_path}" "-DCMAKE_PROJECT_INCLUDE=${WORK}/warnings.cmake"
+        -DCMAKE_CXX_STANDARD=${APP_CXX} -DCMAKE_CXX_STANDARD_REQUIRED=ON -DCMAKE_CXX_EXTENSIONS=OFF)
     run(${CMAKE_COMMAND} --build "${WORK}/example" --verbose)
     set(program "${WORK}/example/deviceinfo")
     if(WINDOWS)

@@ -29,9 +29,10 @@
 # C++ its Qt major takes, and built at that standard, with code that the next
 # standard rejects: a standard that the reader hands on breaks the build.
 #
-# For a cross build, TOOLCHAIN is the CMake toolchain file, PREFIX_PATH the
-# prefixes that hold Qt ("|" between them), EMULATOR what runs the programs
-# (Wine, or qemu-user for another CPU), OBJDUMP and NM the toolchain's, and
+# LAUNCHER, the build's, runs the consumers as the tests run its programs (under
+# Wine, or qemu-user for another CPU). For a cross build, TOOLCHAIN is the
+# CMake toolchain file, PREFIX_PATH the prefixes that hold Qt ("|" between
+# them), OBJDUMP and NM the toolchain's, and
 # DEBIAN_ARCH the Debian architecture of a Linux one (Meson's cross file is made
 # for it); the consumers are cross-built as the reader was. WINDOWS is ON for
 # Windows programs: a DLL's export table then holds the reader alone.
@@ -97,7 +98,7 @@ endfunction()
 
 # check_app(<program>): the consumer's program read the file right.
 function(check_app program)
-    run(${EMULATOR} "${program}${exe}")
+    run(${LAUNCHER} "${program}${exe}")
     string(REPLACE "\r" "" out "${out}")
     if(NOT out MATCHES "success 1, target modela200, revision 29629")
         message(FATAL_ERROR "the program did not read the file:\n${out}")

@@ -4,12 +4,11 @@
 # Runs test-vostrelinfo as a user would and checks what it leaves and reports.
 #
 #   cmake -DPROGRAM=<test-vostrelinfo> -DWORK=<scratch folder> -DMODE=<mode> -DQT=<4|5|6>
-#         -DWINDOWS=<ON|OFF> [-DEMULATOR=<wine or qemu-user>] -P check-test-program.cmake
+#         -DWINDOWS=<ON|OFF> -DLAUNCHER=<the build's launcher> -P check-test-program.cmake
 #
-# A Windows program runs under Wine, the EMULATOR: there the temporary folder
-# is TMP and TEMP, which Wine takes from its prefix's registry, so they are
-# set by cmd inside Wine. A Linux one for another CPU runs under the EMULATOR
-# as it is.
+# It runs through the LAUNCHER, as its test does. A Windows program runs under
+# Wine: there the temporary folder is TMP and TEMP, which Wine takes from its
+# prefix's registry, so they are set by cmd inside Wine.
 #
 # MODE clean:     TMPDIR is a fresh empty folder; the run must pass and leave it empty.
 # MODE no-tmpfile: TMPDIR is a regular file, so no temporary file can be made; every
@@ -59,9 +58,9 @@ if(WINDOWS)
     string(REPLACE "/" "\\" tmp "Z:${WORK}/tmp")
     string(REPLACE "/" "\\" program "Z:${PROGRAM}")
     file(WRITE "${WORK}/run.bat" "@set \"TMP=${tmp}\"\r\n@set \"TEMP=${tmp}\"\r\n@\"${program}\"\r\n")
-    set(run ${EMULATOR} cmd /c "Z:${WORK}/run.bat")
+    set(run ${LAUNCHER} cmd /c "Z:${WORK}/run.bat")
 else()
-    set(run ${CMAKE_COMMAND} -E env "TMPDIR=${WORK}/tmp" "XDG_RUNTIME_DIR=${WORK}/runtime" ${EMULATOR}
+    set(run ${CMAKE_COMMAND} -E env "TMPDIR=${WORK}/tmp" "XDG_RUNTIME_DIR=${WORK}/runtime" ${LAUNCHER}
         ${PROGRAM})
 endif()
 execute_process(COMMAND ${run} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)

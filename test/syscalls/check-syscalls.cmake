@@ -5,12 +5,12 @@
 # is a round trip on slow storage (USB, MTP through FUSE).
 #
 #   cmake -DPROGRAM=<trace-vostrelinfo> -DSTRACE=<strace> -DWORK=<scratch folder>
-#         -DCASE=typical|special [-DQEMU_STRACE=ON -DEMULATOR=<unshare ... qemu>]
+#         -DCASE=typical|special [-DQEMU_STRACE=ON -DLAUNCHER=<the build's launcher>]
 #         -P check-syscalls.cmake
 #
-# With QEMU_STRACE the calls are the ones that qemu -strace logs, the
-# program's own, under the EMULATOR (qemu-user last in it): strace would see
-# qemu's. Its log shows a
+# With QEMU_STRACE the calls are the ones that qemu-user logs (QEMU_STRACE and
+# QEMU_LOG_FILENAME in its environment: its -strace and -D), the program's
+# own, run through the build's LAUNCHER: strace would see qemu's. Its log shows a
 # write by its length, not its text: the reader's log line is 57 bytes,
 # "constructed\n" 12.
 #
@@ -37,7 +37,8 @@ file(MAKE_DIRECTORY "${WORK}")
 function(trace_reader mountpoint fname expected count calls_var)
     if(QEMU_STRACE)
         file(REMOVE "${WORK}/trace")
-        execute_process(COMMAND ${EMULATOR} -strace -D "${WORK}/trace" ${PROGRAM} "${mountpoint}" ${fname}
+        execute_process(COMMAND ${CMAKE_COMMAND} -E env QEMU_STRACE=1 "QEMU_LOG_FILENAME=${WORK}/trace"
+                    ${LAUNCHER} ${PROGRAM} "${mountpoint}" ${fname}
             OUTPUT_VARIABLE out ERROR_VARIABLE err)
         set(log_line "^write\\(2,0x[0-9a-f]+,57\\)")
         set(constructed "^write\\(2,0x[0-9a-f]+,12\\)")
