@@ -148,7 +148,8 @@ cross_needs() {
 }
 
 # Qt 4 (Linux): the qmake given, else a Qt 4 qmake on PATH (FindQt4 looks
-# there), else the one tools/build-qt4.sh built.
+# there), else the one tools/build-qt4.sh built, else it is built now where
+# the archive is known (VOSTREL_QT4_ARCHIVE) and the cache can be written.
 qt4_needs() {
     [[ -z ${options[QT_QMAKE_EXECUTABLE]-} ]] || return 0
     [[ $(qmake -query QT_VERSION 2>/dev/null) != 4.8.* ]] || return 0
@@ -157,9 +158,16 @@ qt4_needs() {
         provided+=("-DQT_QMAKE_EXECUTABLE=$qmake4")
         return 0
     fi
+    if [[ -n ${VOSTREL_QT4_ARCHIVE-} && ($(id -u) -eq 0 || -n ${VOSTREL_QT4_PREFIX-}) ]]; then
+        steps+=("$(printf '%q ' "$tools/build-qt4.sh" "$VOSTREL_QT4_ARCHIVE")")
+        qt4_query=("$tools/build-qt4.sh" --qmake)
+        return 0
+    fi
     echo "vostrel.sh: no Qt 4.8 here. Build one from Qt 4.8.7's source archive:"
     echo "  $tools/build-qt4.sh qt-everywhere-opensource-src-4.8.7.tar.xz"
-    echo "or name a Qt 4.8 qmake with -DQT_QMAKE_EXECUTABLE=PATH."
+    echo "(as root, or with VOSTREL_QT4_PREFIX set to a folder of yours), or set"
+    echo "VOSTREL_QT4_ARCHIVE to the archive and run this again, or name a Qt 4.8"
+    echo "qmake with -DQT_QMAKE_EXECUTABLE=PATH."
     exit 1
 }
 
@@ -216,6 +224,7 @@ windows_qt_found() {
 }
 
 windows_qt_query=()
+qt4_query=()
 if [[ -n $mingw ]]; then
     windows_needs
     windows_qt_needs
@@ -263,7 +272,7 @@ if ((qemu)) && ! qemu_user_fits; then
     commands+=("apt-get update && apt-get install -y $(qemu_user_package)")
 fi
 for step in "${steps[@]}"; do
-    changes+=("a Qt $qt for Windows, built by: $step(on 4 cores: Qt 4 about 7 minutes, Qt 5 14, Qt 6 21)")
+    changes+=("a Qt $qt, built by: $step(on 4 cores: Qt 4 about 7 minutes, Qt 5 for Windows 14, Qt 6 21)")
     commands+=("$step")
 done
 
@@ -301,6 +310,9 @@ elif ((${#changes[@]})); then
     done
     if ((${#windows_qt_query[@]})); then
         windows_qt_found "$("${windows_qt_query[@]}")"
+    fi
+    if ((${#qt4_query[@]})); then
+        provided+=("-DQT_QMAKE_EXECUTABLE=$("${qt4_query[@]}")")
     fi
 fi
 
