@@ -76,11 +76,17 @@ else
     echo "SKIP: -DVOSTREL_FUZZ=On: no clang++ here"
 fi
 
-case_name="without a Qt 4.8, -DQT_MAJOR_VERSION=4 says how to build one"
-PATH=$plain_path VOSTREL_QT4_PREFIX="$scratch/no-qt4" vostrel -DQT_MAJOR_VERSION=4 check
+case_name="without a Qt 4.8 or its archive, -DQT_MAJOR_VERSION=4 says how to build one"
+PATH=$plain_path VOSTREL_QT4_ARCHIVE='' VOSTREL_QT4_PREFIX="$scratch/no-qt4" vostrel -DQT_MAJOR_VERSION=4 check
 [[ $status -eq 1 ]] || fail "status $status, not 1"
 grep -q 'tools/build-qt4.sh qt-everywhere-opensource-src-4.8.7.tar.xz' "$scratch/out" ||
     fail "no command to build Qt 4.8"
+
+case_name="without a Qt 4.8, but with its archive, a Qt 4 build builds one first"
+PATH=$plain_path VOSTREL_QT4_ARCHIVE=/archives/qt4.tar.xz VOSTREL_QT4_PREFIX="$scratch/no-qt4" vostrel \
+    -DQT_MAJOR_VERSION=4 check
+[[ $status -eq 0 ]] || fail "status $status"
+grep -q '^would run: .*/tools/build-qt4\.sh /archives/qt4\.tar\.xz$' "$scratch/out" || fail "it would not build Qt 4.8"
 
 case_name="a Windows build is on Qt 4, 5 or 6"
 vostrel -DCMAKE_TOOLCHAIN_FILE=tools/mingw-w64-x86_64.cmake -DQT_MAJOR_VERSION=3 check
