@@ -121,7 +121,9 @@ act() {
 }
 
 cmake -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${cmake_args[@]}"
-jobs=$(nproc 2>/dev/null || echo 2)
+# VOSTREL_JOBS: the parallel jobs of the build and of CTest (default: the
+# cores), for CI's kinds side by side.
+jobs=${VOSTREL_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 case "$command" in
 run)

@@ -27,9 +27,25 @@ need_debian_packages() {
         echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
         exit 1
     fi
+    machine_lock
     echo "$caller: installing ${missing[*]}"
     DEBIAN_FRONTEND=noninteractive apt-get update
     DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+}
+
+# machine_lock: from here to the end of the calling shell, this process alone
+# changes the machine (apt, dpkg, the Qt builds in the cache): CI runs build
+# kinds side by side, and apt's own lock would fail the second install rather
+# than wait. Children inherit the lock; a process under it takes it no more.
+machine_lock() {
+    [[ ${VOSTREL_MACHINE_LOCKED-} != 1 ]] || return 0
+    local fd
+    exec {fd}>>/run/lock/vostrel-machine.lock
+    if ! flock -n "$fd"; then
+        echo "waiting for another build's changes to this machine to end"
+        flock "$fd"
+    fi
+    export VOSTREL_MACHINE_LOCKED=1
 }
 
 # debian_mirror: the machine's own Debian mirror, from its apt sources.

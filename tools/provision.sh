@@ -242,39 +242,42 @@ if is_true "$(option VOSTREL_CLAZY OFF)"; then
     packages+=(clazy)
 fi
 
-# What is missing, said at once.
-changes=()
-commands=()
-missing_architectures=()
-for arch in "${architectures[@]}"; do
-    [[ $arch == "$(dpkg --print-architecture)" ]] && continue
-    dpkg --print-foreign-architectures | grep -qx "$arch" && continue
-    missing_architectures+=("$arch")
-    changes+=("the architecture $arch in dpkg")
-    commands+=("dpkg --add-architecture $arch")
-done
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${db:Status-Abbrev}' "$p" 2>/dev/null | grep -q '^ii' || missing+=("$p")
-done
-if ((${#missing[@]})); then
-    changes+=("the Debian packages ${missing[*]}")
-    commands+=("apt-get update && apt-get install -y ${missing[*]}")
-fi
-qemu_source=
-if ((qemu)) && ! qemu_user_fits; then
-    qemu_source=$(qemu_user_source)
-    if [[ -n $qemu_source ]]; then
-        changes+=("bookworm-backports in apt's sources, for qemu-user 10 alone ($qemu_source)")
-        commands+=("echo 'deb $(debian_mirror) bookworm-backports main' >$qemu_source")
+# What is missing, to be said at once: changes (what), commands (how).
+plan() {
+    changes=()
+    commands=()
+    missing_architectures=()
+    for arch in "${architectures[@]}"; do
+        [[ $arch == "$(dpkg --print-architecture)" ]] && continue
+        dpkg --print-foreign-architectures | grep -qx "$arch" && continue
+        missing_architectures+=("$arch")
+        changes+=("the architecture $arch in dpkg")
+        commands+=("dpkg --add-architecture $arch")
+    done
+    missing=()
+    for p in "${packages[@]}"; do
+        dpkg-query -W -f='${db:Status-Abbrev}' "$p" 2>/dev/null | grep -q '^ii' || missing+=("$p")
+    done
+    if ((${#missing[@]})); then
+        changes+=("the Debian packages ${missing[*]}")
+        commands+=("apt-get update && apt-get install -y ${missing[*]}")
     fi
-    changes+=("qemu-user 10 (Debian 12's own 7.2 is unsafe for QProcess)")
-    commands+=("apt-get update && apt-get install -y $(qemu_user_package)")
-fi
-for step in "${steps[@]}"; do
-    changes+=("a Qt $qt, built by: $step(on 4 cores: Qt 4 about 7 minutes, Qt 5 for Windows 14, Qt 6 21)")
-    commands+=("$step")
-done
+    qemu_source=
+    if ((qemu)) && ! qemu_user_fits; then
+        qemu_source=$(qemu_user_source)
+        if [[ -n $qemu_source ]]; then
+            changes+=("bookworm-backports in apt's sources, for qemu-user 10 alone ($qemu_source)")
+            commands+=("echo 'deb $(debian_mirror) bookworm-backports main' >$qemu_source")
+        fi
+        changes+=("qemu-user 10 (Debian 12's own 7.2 is unsafe for QProcess)")
+        commands+=("apt-get update && apt-get install -y $(qemu_user_package)")
+    fi
+    for step in "${steps[@]}"; do
+        changes+=("a Qt $qt, built by: $step(on 4 cores: Qt 4 about 7 minutes, Qt 5 for Windows 14, Qt 6 21)")
+        commands+=("$step")
+    done
+}
+plan
 
 if [[ $dry_run == 1 ]]; then
     for step in "${steps[@]}"; do
@@ -289,6 +292,11 @@ elif ((${#changes[@]})); then
         printf '  sudo sh -c %q\n' "${commands[@]}"
         exit 1
     fi
+    # Another build may have made some of it meanwhile.
+    machine_lock
+    plan
+fi
+if [[ $dry_run != 1 ]] && ((${#changes[@]})); then
     echo "vostrel.sh: this machine gets what the build needs:"
     printf '  - %s\n' "${changes[@]}"
     for arch in "${missing_architectures[@]}"; do
@@ -320,6 +328,8 @@ fi
 # which is unpacked into the build tree rather than installed
 # (tools/unpack-libfiu.sh says why), unless one is given.
 if [[ -n $cross_arch && -z ${options[VOSTREL_LIBFIU_ROOT]-} && $dry_run != 1 ]]; then
+    # (apt-get download reads apt's lists, which another build may renew.)
+    [[ $(id -u) -ne 0 ]] || machine_lock
     provided+=("-DVOSTREL_LIBFIU_ROOT=$("$tools/unpack-libfiu.sh" "$cross_arch" "$build/libfiu-$cross_arch")")
 fi
 
