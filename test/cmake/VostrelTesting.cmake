@@ -311,16 +311,17 @@ function(vostrel_add_qtest name)
     add_test(NAME ${name} COMMAND ${VOSTREL_LAUNCHER} ${with} ${name})
     set_tests_properties(${name} PROPERTIES LABELS unit TIMEOUT 120 ${_vostrel_wine_fixture})
     set(valgrind ${arg_LAUNCHER} ${VALGRIND_EXECUTABLE} --error-exitcode=99 --num-callers=40)
+    # Valgrind reads the program itself, as this machine's kernel runs it.
     if(_vostrel_memcheck)
         add_test(NAME memcheck:${name}
-            COMMAND ${VOSTREL_LAUNCHER} --with ${valgrind} --tool=memcheck --leak-check=full
+            COMMAND ${VOSTREL_LAUNCHER} --native --with ${valgrind} --tool=memcheck --leak-check=full
                     --show-leak-kinds=definite --errors-for-leak-kinds=definite
                     --suppressions=${_vostrel_suppressions}/valgrind.supp -- ${name})
         set_tests_properties(memcheck:${name} PROPERTIES LABELS memcheck TIMEOUT 600)
     endif()
     if(_vostrel_memcheck AND arg_HELGRIND)
         add_test(NAME helgrind:${name}
-            COMMAND ${VOSTREL_LAUNCHER} --with ${valgrind} --tool=helgrind
+            COMMAND ${VOSTREL_LAUNCHER} --native --with ${valgrind} --tool=helgrind
                     --suppressions=${_vostrel_suppressions}/helgrind.supp -- ${name})
         set_tests_properties(helgrind:${name} PROPERTIES LABELS helgrind TIMEOUT 600)
     endif()
@@ -439,14 +440,16 @@ function(vostrel_write_launcher)
 # This build tree's launcher, written by CMake: runs a program as the tests
 # run it, with this build's emulator (${_vostrel_emulator_kind}), display and environment.
 #
-#   vostrel-run [--with COMMAND [ARG...] --] PROGRAM [ARG...]
+#   vostrel-run [--native] [--with COMMAND [ARG...] --] PROGRAM [ARG...]
 #   vostrel-run --which NAME
 #
 # PROGRAM is a program of this build, by name or file, or any other program
 # or command for the machine the build is for. --with runs COMMAND around
 # it, inside the emulator's PID namespace and before the emulator (the tests'
-# fiu-run, valgrind). --which prints the file of this build's program NAME,
-# or says which there are and fails with status 2.
+# fiu-run). --native runs it without the emulator, where this machine's
+# kernel runs it itself (valgrind, which reads the program, on i386).
+# --which prints the file of this build's program NAME, or says which there
+# are and fails with status 2.
 set -euo pipefail
 arguments=(\"$@\")
 
@@ -465,6 +468,11 @@ if [[ \${1-} == --which ]]; then
     echo \"vostrel-run: '\${2-}' is not a program of this build; these are:\" >&2
     printf '  %s\\n' \"\${names[@]}\" >&2
     exit 2
+fi
+native=0
+if [[ \${1-} == --native ]]; then
+    native=1
+    shift
 fi
 with=()
 if [[ \${1-} == --with ]]; then
@@ -485,7 +493,10 @@ if program \"$1\"; then
     set -- \"$file\" \"$@\"
 fi
 
-${environment}${display}${command} \"$@\"
+${environment}${display}if ((native)); then
+    exec \"\${with[@]}\" \"$@\"
+fi
+${command} \"$@\"
 ")
     file(CHMOD ${template} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
         GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
