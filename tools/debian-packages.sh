@@ -33,19 +33,23 @@ need_debian_packages() {
     DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
 }
 
-# machine_lock: from here to the end of the calling shell, this process alone
-# changes the machine (apt, dpkg, the Qt builds in the cache): CI runs build
+# machine_lock: from here to the end of the calling shell (or machine_unlock),
+# this process alone changes the machine's packages (apt, dpkg): CI runs build
 # kinds side by side, and apt's own lock would fail the second install rather
 # than wait. Children inherit the lock; a process under it takes it no more.
 machine_lock() {
     [[ ${VOSTREL_MACHINE_LOCKED-} != 1 ]] || return 0
-    local fd
-    exec {fd}>>/run/lock/vostrel-machine.lock
-    if ! flock -n "$fd"; then
-        echo "waiting for another build's changes to this machine to end"
-        flock "$fd"
+    exec {VOSTREL_MACHINE_LOCK_FD}>>/run/lock/vostrel-machine.lock
+    if ! flock -n "$VOSTREL_MACHINE_LOCK_FD"; then
+        echo "waiting for another build's changes to this machine's packages to end"
+        flock "$VOSTREL_MACHINE_LOCK_FD"
     fi
     export VOSTREL_MACHINE_LOCKED=1
+}
+machine_unlock() {
+    [[ ${VOSTREL_MACHINE_LOCKED-} == 1 && -n ${VOSTREL_MACHINE_LOCK_FD-} ]] || return 0
+    exec {VOSTREL_MACHINE_LOCK_FD}>&-
+    unset VOSTREL_MACHINE_LOCKED VOSTREL_MACHINE_LOCK_FD
 }
 
 # debian_mirror: the machine's own Debian mirror, from its apt sources.

@@ -315,8 +315,14 @@ if [[ $dry_run != 1 ]] && ((${#changes[@]})); then
         # the other architectures' libraries must match the machine's.
         DEBIAN_FRONTEND=noninteractive apt-get install -y "$(qemu_user_package)"
     fi
+    # A Qt build takes long, and installs what it needs itself: other builds
+    # may change the packages meanwhile, and two builds of one Qt take turns.
+    machine_unlock
     for step in "${steps[@]}"; do
+        exec {qt_lock}>>"/run/lock/vostrel-qt-$(printf '%s' "$step" | sha1sum | cut -c1-12).lock"
+        flock "$qt_lock"
         eval "$step"
+        exec {qt_lock}>&-
     done
     if ((${#windows_qt_query[@]})); then
         windows_qt_found "$("${windows_qt_query[@]}")"
