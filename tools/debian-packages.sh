@@ -27,10 +27,12 @@ need_debian_packages() {
         echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
         exit 1
     fi
+    local held=${VOSTREL_MACHINE_LOCKED-}
     machine_lock
     echo "$caller: installing ${missing[*]}"
     DEBIAN_FRONTEND=noninteractive apt-get update
     DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+    [[ $held == 1 ]] || machine_unlock
 }
 
 # machine_lock: from here to the end of the calling shell (or machine_unlock),
