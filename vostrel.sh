@@ -9,9 +9,12 @@
 #
 # -D options go to CMake (see README.md), as "-DNAME=VALUE" or "-D NAME=VALUE";
 # each set of them gets its own build tree under build/, whatever their order,
-# which later runs reuse. Missing Debian packages are installed when run as
-# root; otherwise the script names the command to run. PROGRAM's arguments
-# mean what they mean in the folder the script is called from.
+# which later runs reuse. What the build needs on the machine is
+# tools/provision.sh's: it says it all first, then installs it when run as
+# root, and otherwise names the commands to run. PROGRAM, a program of the
+# build, runs through the build tree's launcher (vostrel-run), as the tests
+# run it; its arguments mean what they mean in the folder the script is
+# called from.
 #
 # For the script's own test: VOSTREL_BUILD_ROOT puts the build trees elsewhere,
 # and VOSTREL_DRY_RUN=1 skips the packages, configures, and then prints the
