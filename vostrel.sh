@@ -29,14 +29,6 @@ usage() {
     exit 2
 }
 
-# CMake's own idea of a true constant.
-is_true() {
-    case "${1^^}" in
-    ON | YES | TRUE | Y) return 0 ;;
-    esac
-    [[ $1 =~ ^[0-9]+$ && $1 =~ [1-9] ]]
-}
-
 # The options, the last one given for a name winning, as CMake does.
 declare -A options=()
 while (($# > 0)); do
@@ -93,12 +85,6 @@ if [[ -n $toolchain ]]; then
     [[ $toolchain == /* || -f $toolchain ]] || toolchain=$source_dir/$toolchain
     toolchain=$(readlink -f "$toolchain")
     cmake_args+=("-DCMAKE_TOOLCHAIN_FILE=$toolchain")
-fi
-if is_true "$(option VOSTREL_FUZZ OFF)" && [[ -z ${options[CMAKE_CXX_COMPILER]-} ]]; then
-    cmake_args+=(-DCMAKE_CXX_COMPILER=clang++)
-fi
-if is_true "$(option VOSTREL_CLAZY OFF)" && [[ -z ${options[CMAKE_CXX_COMPILER]-} ]]; then
-    cmake_args+=(-DCMAKE_CXX_COMPILER=clazy)
 fi
 
 # What this kind of build needs on the machine (tools/provision.sh), and the

@@ -16,10 +16,8 @@ need_debian_packages() {
         echo "It needs these Debian packages or their equivalents: $*" >&2
         exit 1
     fi
-    local missing=()
-    for p in "$@"; do
-        dpkg-query -W -f='${db:Status-Abbrev}' "$p" 2>/dev/null | grep -q '^ii' || missing+=("$p")
-    done
+    local missing
+    read -r -a missing <<<"$(missing_debian_packages "$@")"
     ((${#missing[@]} > 0)) || return 0
     if [[ $(id -u) -ne 0 ]]; then
         echo "$caller: missing Debian packages: ${missing[*]}" >&2
@@ -30,9 +28,23 @@ need_debian_packages() {
     local held=${VOSTREL_MACHINE_LOCKED-}
     machine_lock
     echo "$caller: installing ${missing[*]}"
-    DEBIAN_FRONTEND=noninteractive apt-get update
-    DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+    apt_install "${missing[@]}"
     [[ $held == 1 ]] || machine_unlock
+}
+
+# missing_debian_packages PACKAGE...: those of them not installed, on one line.
+missing_debian_packages() {
+    local p missing=()
+    for p in "$@"; do
+        dpkg-query -W -f='${db:Status-Abbrev}' "$p" 2>/dev/null | grep -q '^ii' || missing+=("$p")
+    done
+    echo "${missing[*]}"
+}
+
+# apt_install PACKAGE...: apt's lists renewed, then the packages installed.
+apt_install() {
+    DEBIAN_FRONTEND=noninteractive apt-get update
+    DEBIAN_FRONTEND=noninteractive apt-get install -y "$@"
 }
 
 # machine_lock: from here to the end of the calling shell (or machine_unlock),

@@ -13,8 +13,8 @@
 # it at once, before it changes anything; as root it then makes it so, and
 # otherwise it stops (status 1) with the commands to run. On stdout it prints
 # the CMake options that the build needs for what it provided, one a line
-# (where the Qt builds are, the unpacked libfiu); everything else goes to
-# stderr.
+# (where the Qt builds are, the unpacked libfiu, the compiler that the fuzz
+# and clazy builds need); everything else goes to stderr.
 #
 # VOSTREL_DRY_RUN=1 (vostrel.sh's own test): nothing is changed; a Qt that
 # would be built is printed as "would run: ..." and the status is 3.
@@ -35,6 +35,7 @@ done
 option() { # NAME DEFAULT
     if [[ -n ${options[$1]-} ]]; then echo "${options[$1]}"; else echo "$2"; fi
 }
+# CMake's own idea of a true constant.
 is_true() {
     case "${1^^}" in
     ON | YES | TRUE | Y) return 0 ;;
@@ -236,12 +237,16 @@ else
     linux_needs
     [[ $qt != 4 ]] || qt4_needs
 fi
+# The fuzz target needs clang, clazy's build clazy, as the compiler unless
+# one is given.
 if is_true "$(option VOSTREL_FUZZ OFF)"; then
     # libclang-rt-dev is the sanitizer and libFuzzer runtime of the release's clang.
     packages+=(clang libclang-rt-dev)
+    [[ -n ${options[CMAKE_CXX_COMPILER]-} ]] || provided+=(-DCMAKE_CXX_COMPILER=clang++)
 fi
 if is_true "$(option VOSTREL_CLAZY OFF)"; then
     packages+=(clazy)
+    [[ -n ${options[CMAKE_CXX_COMPILER]-} ]] || provided+=(-DCMAKE_CXX_COMPILER=clazy)
 fi
 
 # What is missing, to be said at once: changes (what), commands (how).
@@ -256,10 +261,7 @@ plan() {
         changes+=("the architecture $arch in dpkg")
         commands+=("dpkg --add-architecture $arch")
     done
-    missing=()
-    for p in "${packages[@]}"; do
-        dpkg-query -W -f='${db:Status-Abbrev}' "$p" 2>/dev/null | grep -q '^ii' || missing+=("$p")
-    done
+    read -r -a missing <<<"$(missing_debian_packages "${packages[@]}")"
     if ((${#missing[@]})); then
         changes+=("the Debian packages ${missing[*]}")
         commands+=("apt-get update && apt-get install -y ${missing[*]}")
@@ -282,10 +284,10 @@ plan() {
 plan
 
 if [[ $dry_run == 1 ]]; then
-    for step in "${steps[@]}"; do
-        echo "would run: ${step% }"
+    if ((${#steps[@]})); then
+        echo "would run: ${steps[0]% }"
         exit 3
-    done
+    fi
 elif ((${#changes[@]})); then
     if [[ $(id -u) -ne 0 ]]; then
         echo "vostrel.sh: this machine lacks what the build needs:"
@@ -304,16 +306,12 @@ if [[ $dry_run != 1 ]] && ((${#changes[@]})); then
     for arch in "${missing_architectures[@]}"; do
         dpkg --add-architecture "$arch"
     done
-    if ((${#missing[@]})); then
-        DEBIAN_FRONTEND=noninteractive apt-get update
-        DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
-    fi
+    ((${#missing[@]} == 0)) || apt_install "${missing[@]}"
     if ((qemu)) && ! qemu_user_fits; then
         [[ -z $qemu_source ]] || echo "deb $(debian_mirror) bookworm-backports main" >"$qemu_source"
-        DEBIAN_FRONTEND=noninteractive apt-get update
         # The package alone from backports: its dependencies stay bookworm's, as
         # the other architectures' libraries must match the machine's.
-        DEBIAN_FRONTEND=noninteractive apt-get install -y "$(qemu_user_package)"
+        apt_install "$(qemu_user_package)"
     fi
     # A Qt build takes long, and installs what it needs itself: other builds
     # may change the packages meanwhile, and two builds of one Qt take turns.

@@ -29,7 +29,11 @@ set_package_properties(Fiu PROPERTIES
     URL "https://blitiri.com.ar/p/libfiu/"
     DESCRIPTION "fault injection in userspace")
 
+set(_fiu_alone OFF)
 if(Fiu_ROOT OR CMAKE_CROSSCOMPILING)
+    set(_fiu_alone ON)
+endif()
+if(_fiu_alone)
     set(_fiu_where NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
     if(Fiu_ROOT)
         list(APPEND _fiu_where PATHS ${Fiu_ROOT}/usr)
@@ -45,7 +49,7 @@ find_path(Fiu_INCLUDE_DIR fiu-control.h ${_fiu_where} PATH_SUFFIXES include)
 find_program(Fiu_RUN_EXECUTABLE fiu-run NO_CMAKE_FIND_ROOT_PATH)
 
 set(_fiu_required Fiu_LIBRARY Fiu_INCLUDE_DIR Fiu_RUN_EXECUTABLE)
-if(Fiu_ROOT OR CMAKE_CROSSCOMPILING)
+if(_fiu_alone)
     list(APPEND _fiu_required Fiu_PRELOAD_DIR)
 endif()
 include(FindPackageHandleStandardArgs)
@@ -58,5 +62,6 @@ if(Fiu_FOUND AND NOT TARGET Fiu::Fiu)
         IMPORTED_LOCATION "${Fiu_LIBRARY}"
         INTERFACE_INCLUDE_DIRECTORIES "${Fiu_INCLUDE_DIR}")
 endif()
+unset(_fiu_alone)
 unset(_fiu_where)
 unset(_fiu_required)
