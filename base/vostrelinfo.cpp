@@ -17,6 +17,10 @@
 #include <QIODevice>
 #include <QScopedPointer>
 #include <QVarLengthArray>
+#include <QtGlobal>
+#if QT_VERSION >= QT_VERSION_CHECK(5, 3, 0)
+#include <QLoggingCategory>
+#endif
 
 #include <cstring>
 
@@ -30,6 +34,14 @@
 #endif
 
 namespace {
+
+#if QT_VERSION >= QT_VERSION_CHECK(5, 3, 0)
+// The reader's own logging category, enabled for debug as Qt's categories
+// are: an application or its user turns the reader's line off by name
+// ("vostrel.info.debug=false") and keeps its own. Qt 4 has none: there the
+// line goes to qDebug().
+Q_LOGGING_CATEGORY(lcVostrelInfo, "vostrel.info")
+#endif
 
 #ifdef Q_OS_UNIX
 // A build that included a system header before the definition above (a unity
@@ -480,7 +492,12 @@ bool readFile(const QString &mountpoint, const QString &fname, Fields &fields)
 
 VostrelInfo::VostrelInfo(QString mountpoint, QString fname) : m_ram(0), m_success(false)
 {
+    // The same text whatever the file's name: the host application looks for it.
+#if QT_VERSION >= QT_VERSION_CHECK(5, 3, 0)
+    qCDebug(lcVostrelInfo, "[VostrelInfo] Getting version info from vostrel-info.txt");
+#else
     qDebug("[VostrelInfo] Getting version info from vostrel-info.txt");
+#endif
 
     // All or nothing: a file that was not read to its end sets no field.
     Fields fields;

@@ -78,6 +78,8 @@ private slots:
     void takesAnyDriveLetter();
     void logsOncePerReader_data();
     void logsOncePerReader();
+    void logsInItsOwnCategory_data();
+    void logsInItsOwnCategory();
     void leavesFileUntouched();
     void stopsAtEndBeforeReportedSize();
 };
@@ -587,6 +589,69 @@ void TestVostrelInfoFormat::logsOncePerReader()
     QCOMPARE(logged().size(), 1);
     QCOMPARE(logged().at(0).type, QtDebugMsg);
     QCOMPARE(logged().at(0).text, QString(logLine));
+}
+
+#if QT_VERSION >= QT_VERSION_CHECK(5, 3, 0)
+// The categories of the debug messages, as they arrive.
+static QStringList &debugCategories()
+{
+    static QStringList categories;
+    return categories;
+}
+
+static void recordCategory(QtMsgType type, const QMessageLogContext &context, const QString &)
+{
+    if (type == QtDebugMsg)
+        debugCategories().append(QString::fromLatin1(context.category));
+}
+#endif
+
+void TestVostrelInfoFormat::logsInItsOwnCategory_data()
+{
+    QTest::addColumn<QString>("rules");
+    QTest::addColumn<int>("readerLines");
+    QTest::addColumn<int>("applicationLines");
+
+    QTest::newRow("by default") << QString() << 1 << 1;
+    QTest::newRow("its debug turned off") << "vostrel.info.debug=false" << 0 << 1;
+    QTest::newRow("the default category's debug turned off") << "default.debug=false" << 1 << 0;
+    QTest::newRow("every category's debug turned off") << "*.debug=false" << 0 << 0;
+    QTest::newRow("turned off, then on again")
+        << "vostrel.info.debug=false\nvostrel.info.debug=true" << 1 << 1;
+}
+
+// An application turns the reader's line off by its category, and keeps its
+// own debug output; QT_LOGGING_RULES does the same (test-vostrelinfo:logging-off).
+void TestVostrelInfoFormat::logsInItsOwnCategory()
+{
+#if QT_VERSION < QT_VERSION_CHECK(5, 3, 0)
+    COMPAT_SKIP("Qt 4 has no logging categories: the reader's line goes to qDebug()");
+#else
+    QFETCH(QString, rules);
+    QFETCH(int, readerLines);
+    QFETCH(int, applicationLines);
+
+    compat::TemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeFile(dir.filePath("vostrel-info.txt"), "Version: 3.10\n"));
+
+    debugCategories().clear();
+    QLoggingCategory::setFilterRules(rules);
+    const QtMessageHandler previous = qInstallMessageHandler(recordCategory);
+    {
+        VostrelInfo info(dir.path(), COMPAT_STRING("vostrel-info.txt"));
+        qDebug("the application's own line");
+    }
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+
+    QStringList expected;
+    for (int i = 0; i < readerLines; ++i)
+        expected << COMPAT_STRING("vostrel.info");
+    for (int i = 0; i < applicationLines; ++i)
+        expected << COMPAT_STRING("default");
+    QCOMPARE(debugCategories(), expected);
+#endif
 }
 
 void TestVostrelInfoFormat::leavesFileUntouched()

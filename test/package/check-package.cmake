@@ -7,11 +7,14 @@
 #
 #   cmake -DMODE=<mode> -DSOURCE=<this project> -DWORK=<scratch folder> -DQT=<4|5|6>
 #         -DAPP_CXX=<98|11|17> [-DQMAKE=<qmake>] [-DPKG_CONFIG=<pkg-config>] [-DMESON=<meson>]
-#         -DCXX=<compiler> -P check-package.cmake
+#         [-DCATEGORIES=ON] -DCXX=<compiler> -P check-package.cmake
 #
 # static, shared: the reader installed into a prefix; a CMake project with
 #   find_package(VostrelInfoQt<QT> 1.0). A shared library exports the reader
 #   and nothing else, and its install components split as a packager needs.
+#   With CATEGORIES ON (Qt 5 and 6, KDE's extra-cmake-modules found) the
+#   shared install lists the reader's logging category for KDebugSettings; the
+#   static one is built as if they were missing, and lists none.
 # embed: a CMake project add_subdirectory()s the reader with VOSTREL_WERROR on
 #   and builds despite a warning of its own; it gets none of our flags, none of
 #   our tests, and one Qt.
@@ -79,12 +82,13 @@ if(QT EQUAL 4)
     set(ENV{LD_LIBRARY_PATH} "${qt_libs}")
 endif()
 
-# install_reader(<prefix> <ON|OFF>): builds the reader, shared or static, and
-# installs it into <prefix>; `libdir` is where its library went.
+# install_reader(<prefix> <ON|OFF> [<option>...]): builds the reader, shared or
+# static, with any further configure options, and installs it into <prefix>;
+# `libdir` is where its library went.
 function(install_reader prefix shared)
     run(${CMAKE_COMMAND} -S "${SOURCE}" -B "${prefix}-build" ${common} ${qmake}
         -DQT_MAJOR_VERSION=${QT} -DBUILD_SHARED_LIBS=${shared} -DBUILD_TESTING=OFF
-        "-DCMAKE_INSTALL_PREFIX=${prefix}" "-DCMAKE_PREFIX_PATH=${qt_path}")
+        "-DCMAKE_INSTALL_PREFIX=${prefix}" "-DCMAKE_PREFIX_PATH=${qt_path}" ${ARGN})
     run(${CMAKE_COMMAND} --build "${prefix}-build")
     run(${CMAKE_COMMAND} --install "${prefix}-build")
     file(READ "${prefix}-build/install_manifest.txt" installed)
@@ -171,6 +175,17 @@ function(check_installed_shared)
         message(FATAL_ERROR "no ${library} installed")
     endif()
     check_exports("${library}")
+    if(CATEGORIES)
+        # KDebugSettings' list of the reader's category: its name, what it is,
+        # debug output on by default, as the reader's category has it.
+        set(categories share/qlogging-categories${QT}/vostrelinfo-qt${QT}.categories)
+        list(APPEND runtime_files ${categories})
+        file(STRINGS "${WORK}/prefix/${categories}" entries REGEX "^[^#]")
+        set(entry "vostrel.info VostrelInfo, the build-info reader DEFAULT_SEVERITY [DEBUG] IDENTIFIER [lcVostrelInfo]")
+        if(NOT entries STREQUAL entry)
+            message(FATAL_ERROR "${categories} lists '${entries}', not '${entry}'")
+        endif()
+    endif()
 
     foreach(component Runtime Devel)
         run(${CMAKE_COMMAND} --install "${WORK}/prefix-build" --component ${component}
@@ -239,11 +254,18 @@ endfunction()
 # static, shared: find_package() in a CMake project, against the reader
 # installed into a prefix.
 function(check_cmake_installed shared)
-    install_reader("${WORK}/prefix" ${shared})
     if(shared)
+        install_reader("${WORK}/prefix" ${shared})
         check_installed_shared()
         if(WINDOWS)
             set(ENV{WINEPATH} "Z:${WORK}/prefix/bin;$ENV{WINEPATH}")
+        endif()
+    else()
+        # The reader needs none of KDE's CMake modules, even where they are.
+        install_reader("${WORK}/prefix" ${shared} -DCMAKE_DISABLE_FIND_PACKAGE_ECM=ON)
+        file(GLOB_RECURSE categories "${WORK}/prefix/*.categories")
+        if(categories)
+            message(FATAL_ERROR "installed without extra-cmake-modules, yet: ${categories}")
         endif()
     endif()
     set(consumer_path "${WORK}/prefix")

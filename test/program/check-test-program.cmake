@@ -11,6 +11,8 @@
 # prefix's registry, so they are set by cmd inside Wine.
 #
 # MODE clean:     TMPDIR is a fresh empty folder; the run must pass and leave it empty.
+# MODE logging-off: as clean, with QT_LOGGING_RULES turning the reader's category
+#                 off (Qt 5 and 6): the run must pass without the reader's line.
 # MODE no-tmpfile: TMPDIR is a regular file, so no temporary file can be made; every
 #                 test function must fail at its first case, saying that its file
 #                 does not open, then at the comparison that follows; all four
@@ -28,6 +30,7 @@ file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/runtime")
 # Qt wants its runtime folder private; outside TMPDIR so that it leaves nothing there.
 file(CHMOD "${WORK}/runtime" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+set(rules)
 # What each mode must end with: the exit status, QtTest's totals, and how
 # many times the reader logged, one line per reader.
 if(MODE STREQUAL "clean")
@@ -36,6 +39,15 @@ if(MODE STREQUAL "clean")
     set(expected_totals "6 passed, 0 failed")
     set(expected_cases 26)
     set(cases_mean "one for each of the 26 cases")
+elseif(MODE STREQUAL "logging-off")
+    # QT_LOGGING_RULES turns the reader's category off (Qt 5 and 6): every case
+    # still passes, and the reader's line is gone.
+    file(MAKE_DIRECTORY "${WORK}/tmp")
+    set(rules "vostrel.info.debug=false")
+    set(expected_status 0)
+    set(expected_totals "6 passed, 0 failed")
+    set(expected_cases 0)
+    set(cases_mean "QT_LOGGING_RULES=${rules} turns its line off")
 elseif(MODE STREQUAL "no-tmpfile")
     file(WRITE "${WORK}/tmp" "a file, not a folder\n")
     # Qt 6 counts the functions that failed; Qt 4 and 5 count each failure,
@@ -57,11 +69,18 @@ if(WINDOWS)
     # Wine's own view of this machine's files is drive Z:.
     string(REPLACE "/" "\\" tmp "Z:${WORK}/tmp")
     string(REPLACE "/" "\\" program "Z:${PROGRAM}")
-    file(WRITE "${WORK}/run.bat" "@set \"TMP=${tmp}\"\r\n@set \"TEMP=${tmp}\"\r\n@\"${program}\"\r\n")
+    set(bat "@set \"TMP=${tmp}\"\r\n@set \"TEMP=${tmp}\"\r\n")
+    if(rules)
+        string(APPEND bat "@set \"QT_LOGGING_RULES=${rules}\"\r\n")
+    endif()
+    file(WRITE "${WORK}/run.bat" "${bat}@\"${program}\"\r\n")
     set(run ${LAUNCHER} cmd /c "Z:${WORK}/run.bat")
 else()
-    set(run ${CMAKE_COMMAND} -E env "TMPDIR=${WORK}/tmp" "XDG_RUNTIME_DIR=${WORK}/runtime" ${LAUNCHER}
-        ${PROGRAM})
+    set(environment "TMPDIR=${WORK}/tmp" "XDG_RUNTIME_DIR=${WORK}/runtime")
+    if(rules)
+        list(APPEND environment "QT_LOGGING_RULES=${rules}")
+    endif()
+    set(run ${CMAKE_COMMAND} -E env ${environment} ${LAUNCHER} ${PROGRAM})
 endif()
 execute_process(COMMAND ${run} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 # QtTest on Windows writes its report to stderr (WINEQT_FORCE_STDERR_LOGGING)
@@ -92,7 +111,7 @@ if(NOT cases EQUAL expected_cases)
     fail("the reader logged ${cases} times, not ${expected_cases}: ${cases_mean}")
 endif()
 
-if(MODE STREQUAL "clean")
+if(MODE STREQUAL "clean" OR MODE STREQUAL "logging-off")
     file(GLOB_RECURSE left LIST_DIRECTORIES true "${WORK}/tmp/*")
     if(left)
         fail("left behind in TMPDIR: ${left}")

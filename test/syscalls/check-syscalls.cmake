@@ -6,13 +6,14 @@
 #
 #   cmake -DPROGRAM=<trace-vostrelinfo> -DSTRACE=<strace> -DWORK=<scratch folder>
 #         -DCASE=typical|special [-DQEMU_STRACE=ON -DLAUNCHER=<the build's launcher>]
-#         -P check-syscalls.cmake
+#         [-DLOG_CATEGORY=<the reader's logging category>] -P check-syscalls.cmake
 #
 # With QEMU_STRACE the calls are the ones that qemu-user logs (QEMU_STRACE and
 # QEMU_LOG_FILENAME in its environment: its -strace and -D), the program's
 # own, run through the build's LAUNCHER: strace would see qemu's. Its log shows a
-# write by its length, not its text: the reader's log line is 57 bytes,
-# "constructed\n" 12.
+# write by its length, not its text: the reader's log line is 57 bytes, and
+# with a LOG_CATEGORY, which Qt's default message pattern puts before it
+# ("vostrel.info: "), as many more as that takes; "constructed\n" is 12.
 #
 # typical: a typical file, with and without a line feed after its last line,
 # costs 6 calls from the reader's log line to its end: look at the path, open,
@@ -31,6 +32,14 @@ include(${CMAKE_CURRENT_LIST_DIR}/../cmake/run.cmake)
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 
+# The reader's line as the program writes it to stderr.
+set(log_prefix)
+if(LOG_CATEGORY)
+    set(log_prefix "${LOG_CATEGORY}: ")
+endif()
+string(LENGTH "${log_prefix}[VostrelInfo] Getting version info from vostrel-info.txt\n" log_length)
+string(REPLACE "." "\\." log_prefix "${log_prefix}")
+
 # The calls between the reader's log line and the program's mark that the
 # constructor returned, which must be `count` of them, in `calls_var`;
 # `expected` is what the program prints.
@@ -40,12 +49,12 @@ function(trace_reader mountpoint fname expected count calls_var)
         execute_process(COMMAND ${CMAKE_COMMAND} -E env QEMU_STRACE=1 "QEMU_LOG_FILENAME=${WORK}/trace"
                     ${LAUNCHER} ${PROGRAM} "${mountpoint}" ${fname}
             OUTPUT_VARIABLE out ERROR_VARIABLE err)
-        set(log_line "^write\\(2,0x[0-9a-f]+,57\\)")
+        set(log_line "^write\\(2,0x[0-9a-f]+,${log_length}\\)")
         set(constructed "^write\\(2,0x[0-9a-f]+,12\\)")
     else()
         execute_process(COMMAND ${STRACE} -qq -o "${WORK}/trace" ${PROGRAM} "${mountpoint}" ${fname}
             OUTPUT_VARIABLE out ERROR_VARIABLE err)
-        set(log_line "^write\\(2, \"\\[VostrelInfo\\] ")
+        set(log_line "^write\\(2, \"${log_prefix}\\[VostrelInfo\\] ")
         set(constructed "^write\\(2, \"constructed\\\\n\"")
     endif()
     if(NOT out MATCHES "${expected}")
