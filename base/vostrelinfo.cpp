@@ -35,12 +35,26 @@
 
 namespace {
 
+// The reader's debug line. The same text whatever the file's name: the host
+// application looks for it.
 #if QT_VERSION >= QT_VERSION_CHECK(5, 3, 0)
-// The reader's own logging category, enabled for debug as Qt's categories
-// are: an application or its user turns the reader's line off by name
+// In the reader's own logging category, enabled for debug as Qt's categories
+// are: an application or its user turns the line off by name
 // ("vostrel.info.debug=false") and keeps its own. Qt 4 has none: there the
 // line goes to qDebug().
 Q_LOGGING_CATEGORY(lcVostrelInfo, "vostrel.info")
+
+// Out of line, so that a race detector's report on the category, made on
+// first use behind the C++ runtime's guard, names this function alone.
+Q_NEVER_INLINE void logReading()
+{
+    qCDebug(lcVostrelInfo, "[VostrelInfo] Getting version info from vostrel-info.txt");
+}
+#else
+void logReading()
+{
+    qDebug("[VostrelInfo] Getting version info from vostrel-info.txt");
+}
 #endif
 
 #ifdef Q_OS_UNIX
@@ -492,12 +506,7 @@ bool readFile(const QString &mountpoint, const QString &fname, Fields &fields)
 
 VostrelInfo::VostrelInfo(QString mountpoint, QString fname) : m_ram(0), m_success(false)
 {
-    // The same text whatever the file's name: the host application looks for it.
-#if QT_VERSION >= QT_VERSION_CHECK(5, 3, 0)
-    qCDebug(lcVostrelInfo, "[VostrelInfo] Getting version info from vostrel-info.txt");
-#else
-    qDebug("[VostrelInfo] Getting version info from vostrel-info.txt");
-#endif
+    logReading();
 
     // All or nothing: a file that was not read to its end sets no field.
     Fields fields;
