@@ -80,9 +80,11 @@ int openDescriptors()
 #endif
 }
 
-// Constructs the reader on a thread of its own and waits for it a few seconds
-// at most: a reader that blocks fails the case instead of stalling the run. A
-// thread that never returns is left to the end of the process.
+// Constructs the reader on a thread of its own and waits for it 30 seconds at
+// most: a reader that blocks fails the case instead of stalling the run. A
+// thread that never returns is left to the end of the process. A read takes
+// milliseconds; under Wine on a loaded machine, with other Wine programs
+// busy in the same wineserver, one has taken over 10 seconds.
 Outcome readBounded(const QString &mountpoint, const QString &fname)
 {
     auto result = std::make_shared<std::promise<Outcome>>();
@@ -97,7 +99,7 @@ Outcome readBounded(const QString &mountpoint, const QString &fname)
         outcome.descriptorsLeft = openDescriptors() - descriptors;
         result->set_value(outcome);
     }).detach();
-    if (future.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+    if (future.wait_for(std::chrono::seconds(30)) != std::future_status::ready)
         return {};
     return future.get();
 }
