@@ -145,16 +145,20 @@ using MessageHandler = QtMessageHandler;
 using MessageHandler = QtMsgHandler;
 #endif
 
-// Where the debug, warning and other messages go: receive(type, text).
-template<void (*receive)(QtMsgType, const QString &)>
+// Where the debug, warning and other messages go: receive(type, category,
+// text), the category's name empty on Qt 4, which has none.
+template<void (*receive)(QtMsgType, const QString &, const QString &)>
 MessageHandler installMessageHandler()
 {
 #if QT_VERSION >= QT_VERSION_CHECK(5, 0, 0)
-    return qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &,
-                                     const QString &text) { receive(type, text); });
+    return qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+            receive(type, QString::fromLatin1(context.category), text);
+        });
 #else
-    return qInstallMsgHandler(
-        [](QtMsgType type, const char *text) { receive(type, QString::fromLocal8Bit(text)); });
+    return qInstallMsgHandler([](QtMsgType type, const char *text) {
+        receive(type, QString(), QString::fromLocal8Bit(text));
+    });
 #endif
 }
 

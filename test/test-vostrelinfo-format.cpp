@@ -548,6 +548,7 @@ void TestVostrelInfoFormat::takesAnyDriveLetter()
 struct LoggedMessage
 {
     QtMsgType type;
+    QString category;
     QString text;
 };
 static QVector<LoggedMessage> &logged()
@@ -556,9 +557,9 @@ static QVector<LoggedMessage> &logged()
     return messages;
 }
 
-static void recordMessage(QtMsgType type, const QString &text)
+static void recordMessage(QtMsgType type, const QString &category, const QString &text)
 {
-    logged().append({type, text});
+    logged().append({type, category, text});
 }
 
 void TestVostrelInfoFormat::logsOncePerReader_data()
@@ -591,21 +592,6 @@ void TestVostrelInfoFormat::logsOncePerReader()
     QCOMPARE(logged().at(0).text, QString(logLine));
 }
 
-#if QT_VERSION >= QT_VERSION_CHECK(5, 3, 0)
-// The categories of the debug messages, as they arrive.
-static QStringList &debugCategories()
-{
-    static QStringList categories;
-    return categories;
-}
-
-static void recordCategory(QtMsgType type, const QMessageLogContext &context, const QString &)
-{
-    if (type == QtDebugMsg)
-        debugCategories().append(QString::fromLatin1(context.category));
-}
-#endif
-
 void TestVostrelInfoFormat::logsInItsOwnCategory_data()
 {
     QTest::addColumn<QString>("rules");
@@ -635,22 +621,29 @@ void TestVostrelInfoFormat::logsInItsOwnCategory()
     QVERIFY(dir.isValid());
     QVERIFY(writeFile(dir.filePath("vostrel-info.txt"), "Version: 3.10\n"));
 
-    debugCategories().clear();
+    logged().clear();
     QLoggingCategory::setFilterRules(rules);
-    const QtMessageHandler previous = qInstallMessageHandler(recordCategory);
+    const compat::MessageHandler previous = compat::installMessageHandler<recordMessage>();
     {
         VostrelInfo info(dir.path(), COMPAT_STRING("vostrel-info.txt"));
         qDebug("the application's own line");
     }
-    qInstallMessageHandler(previous);
+    compat::restoreMessageHandler(previous);
     QLoggingCategory::setFilterRules(QString());
 
+    // The categories of the debug messages, as they arrived.
+    QStringList categories;
+    const QVector<LoggedMessage> &messages = logged();
+    for (const LoggedMessage &message : messages) {
+        if (message.type == QtDebugMsg)
+            categories << message.category;
+    }
     QStringList expected;
     for (int i = 0; i < readerLines; ++i)
         expected << COMPAT_STRING("vostrel.info");
     for (int i = 0; i < applicationLines; ++i)
         expected << COMPAT_STRING("default");
-    QCOMPARE(debugCategories(), expected);
+    QCOMPARE(categories, expected);
 #endif
 }
 

@@ -40,7 +40,7 @@ int readersPerThread()
 std::atomic<int> logLines(0);
 std::atomic<int> otherMessages(0);
 
-void countMessage(QtMsgType type, const QString &text)
+void countMessage(QtMsgType type, const QString &, const QString &text)
 {
     if (type == QtDebugMsg && text == QLatin1String(logLine))
         ++logLines;
