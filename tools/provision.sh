@@ -273,8 +273,8 @@ plan() {
             changes+=("bookworm-backports in apt's sources, for qemu-user 10 alone ($qemu_source)")
             commands+=("echo 'deb $(debian_mirror) bookworm-backports main' >$qemu_source")
         fi
-        changes+=("qemu-user 10 (Debian 12's own 7.2 is unsafe for QProcess)")
-        commands+=("apt-get update && apt-get install -y $(qemu_user_package)")
+        changes+=("qemu-user 10 (Debian 12's own 7.2 is unsafe for QProcess), without qemu-user-binfmt")
+        commands+=("apt-get update && apt-get install -y --no-install-recommends $(qemu_user_package)")
     fi
     for step in "${steps[@]}"; do
         changes+=("a Qt $qt, built by: $step(on 4 cores: Qt 4 about 7 minutes, Qt 5 for Windows 14, Qt 6 21)")
@@ -310,8 +310,11 @@ if [[ $dry_run != 1 ]] && ((${#changes[@]})); then
     if ((qemu)) && ! qemu_user_fits; then
         [[ -z $qemu_source ]] || echo "deb $(debian_mirror) bookworm-backports main" >"$qemu_source"
         # The package alone from backports: its dependencies stay bookworm's, as
-        # the other architectures' libraries must match the machine's.
-        apt_install "$(qemu_user_package)"
+        # the other architectures' libraries must match the machine's. Not the
+        # binfmt handlers it recommends: the kernel would run another CPU's
+        # programs under qemu wherever they start, outside the PID namespace
+        # that the build's launcher gives each one.
+        apt_install --no-install-recommends "$(qemu_user_package)"
     fi
     # A Qt build takes long, and installs what it needs itself: other builds
     # may change the packages meanwhile, and two builds of one Qt take turns.
