@@ -3,6 +3,7 @@
 
 #include "vostrelinfo.h"
 
+#include <QDir>
 #include <QTemporaryFile>
 #include <QtTest>
 
@@ -18,23 +19,22 @@ private slots:
 };
 
 // Writes one build-info line into tf and closes it; the file stays on disk as
-// long as tf lives. A file that does not open or take the line fails the case
-// here, saying so, and hands back no name.
+// long as tf lives. The program's one failure is the comparison that follows:
+// a file that does not open or take the line is said in a warning, and no
+// name is handed back, so that the case fails there.
 static QString writeLine(QTemporaryFile &tf, const QByteArray &prefix,
                          const QByteArray &value = QByteArray())
 {
     if (!tf.open()) {
-        QTest::qFail(
-            qPrintable(QLatin1String("the temporary file does not open: ") + tf.errorString()),
-            __FILE__, __LINE__);
+        qWarning("the temporary file does not open in %s: %s", qPrintable(QDir::tempPath()),
+                 qPrintable(tf.errorString()));
         return QString();
     }
     const QString filename = tf.fileName();
     const QByteArray line = prefix + value + '\n';
     if (tf.write(line) != line.size() || !tf.flush()) {
-        QTest::qFail(qPrintable(QLatin1String("the temporary file does not take its line: ")
-                                + tf.errorString()),
-                     __FILE__, __LINE__);
+        qWarning("the temporary file %s does not take its line: %s", qPrintable(filename),
+                 qPrintable(tf.errorString()));
         return QString();
     }
     tf.close();

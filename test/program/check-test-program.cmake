@@ -14,10 +14,9 @@
 # MODE logging-off: as clean, with QT_LOGGING_RULES turning the reader's category
 #                 off (Qt 5 and 6): the run must pass without the reader's line.
 # MODE no-tmpfile: TMPDIR is a regular file, so no temporary file can be made; every
-#                 test function must fail at its first case, saying that its file
-#                 does not open, then at the comparison that follows; all four
-#                 must run in order, and the exit status must count them as
-#                 QtTest counts.
+#                 test function must warn at its first case that its file does
+#                 not open, naming the folder, and fail once, at the comparison
+#                 that follows; all four must run in order, each failing once.
 cmake_minimum_required(VERSION 3.20)
 
 include(${CMAKE_CURRENT_LIST_DIR}/../cmake/run.cmake)
@@ -50,15 +49,9 @@ elseif(MODE STREQUAL "logging-off")
     set(cases_mean "QT_LOGGING_RULES=${rules} turns its line off")
 elseif(MODE STREQUAL "no-tmpfile")
     file(WRITE "${WORK}/tmp" "a file, not a folder\n")
-    # Qt 6 counts the functions that failed; Qt 4 and 5 count each failure,
-    # two in each function.
-    if(QT GREATER_EQUAL 6)
-        set(expected_status 4)
-        set(expected_totals "2 passed, 4 failed")
-    else()
-        set(expected_status 8)
-        set(expected_totals "2 passed, 8 failed")
-    endif()
+    # One failure per function, whatever the Qt: the comparison alone fails.
+    set(expected_status 4)
+    set(expected_totals "2 passed, 4 failed")
     set(expected_cases 4)
     set(cases_mean "each function should stop at its first case")
 else()
@@ -117,25 +110,46 @@ if(MODE STREQUAL "clean" OR MODE STREQUAL "logging-off")
         fail("left behind in TMPDIR: ${left}")
     endif()
 else()
-    # Each function's first comparison, with its expression texts and first
-    # value. Qt 4 shows strings as they are, later Qt in quotes, and aligns less.
+    # Each function's one failure, its first comparison, with its expression
+    # texts and first value, after a warning that names the cause and the
+    # folder. Qt 4 shows strings as they are, later Qt in quotes, and aligns less.
     if(QT EQUAL 4)
         set(q "")
     else()
         set(q "\"")
     endif()
-    set(expected
-        "testVersion\\(\\) the temporary file does not open: "
-        "testMemory\\(\\) the temporary file does not open: "
-        "testTarget\\(\\) the temporary file does not open: "
-        "testFeatures\\(\\) the temporary file does not open: "
-        "testVersion\\(\\) Compared values are not the same\n   Actual +\\(info.version\\(\\)\\) *: ${q}${q}\n   Expected \\(QString\\(testdata\\[i\\].versionstring\\)\\) *: ${q}r29629-110321${q}\n"
-        "testMemory\\(\\) Compared values are not the same\n   Actual +\\(info.ram\\(\\)\\) *: 0\n   Expected \\(memsizes.at\\(i\\).toInt\\(\\)\\) *: 8\n"
-        "testTarget\\(\\) Compared values are not the same\n   Actual +\\(info.target\\(\\)\\) *: ${q}${q}\n   Expected \\(targets.at\\(i\\)\\) *: ${q}modela200${q}\n"
-        "testFeatures\\(\\) Compared values are not the same\n   Actual +\\(info.features\\(\\)\\) *: ${q}${q}\n   Expected \\(features.at\\(i\\)\\) *: ${q}backlight_brightness:button_light:dircache:flash_storage${q}\n")
-    foreach(failure IN LISTS expected)
-        if(NOT out MATCHES "FAIL!  : TestVostrelInfo::${failure}")
+    if(WINDOWS)
+        set(folder "Z:${WORK}/tmp")
+    else()
+        set(folder "${WORK}/tmp")
+    endif()
+    string(REGEX REPLACE "([][+.*?()^$|\\])" "\\\\\\1" folder "${folder}")
+    set(comparisons
+        "Actual +\\(info.version\\(\\)\\) *: ${q}${q}\n   Expected \\(QString\\(testdata\\[i\\].versionstring\\)\\) *: ${q}r29629-110321${q}\n"
+        "Actual +\\(info.ram\\(\\)\\) *: 0\n   Expected \\(memsizes.at\\(i\\).toInt\\(\\)\\) *: 8\n"
+        "Actual +\\(info.target\\(\\)\\) *: ${q}${q}\n   Expected \\(targets.at\\(i\\)\\) *: ${q}modela200${q}\n"
+        "Actual +\\(info.features\\(\\)\\) *: ${q}${q}\n   Expected \\(features.at\\(i\\)\\) *: ${q}backlight_brightness:button_light:dircache:flash_storage${q}\n")
+    foreach(function comparison IN ZIP_LISTS functions comparisons)
+        set(warning "QWARN  : TestVostrelInfo::${function}\\(\\) the temporary file does not open in ${folder}: [^\n]+\n")
+        set(failure "FAIL!  : TestVostrelInfo::${function}\\(\\) Compared values are not the same\n   ${comparison}")
+        if(NOT out MATCHES "${warning}")
+            fail("no warning matching:\n${warning}")
+        endif()
+        string(REGEX MATCH "${warning}" warned "${out}")
+        string(FIND "${out}" "${warned}" warned_at)
+        if(NOT out MATCHES "${failure}")
             fail("no failure report matching:\n${failure}")
         endif()
+        string(REGEX MATCH "${failure}" failed "${out}")
+        string(FIND "${out}" "${failed}" failed_at)
+        if(failed_at LESS warned_at)
+            fail("${function}() failed before it warned")
+        endif()
     endforeach()
+    # The comparison is the one failure: nothing else fails a function.
+    string(REGEX MATCHALL "FAIL!  : " failures "${out}")
+    list(LENGTH failures failure_count)
+    if(NOT failure_count EQUAL 4)
+        fail("${failure_count} failures reported, not 4, one per function")
+    endif()
 endif()
