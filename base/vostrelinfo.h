@@ -42,6 +42,10 @@
  * success() is false, every string is null and ram() is 0, as for a missing
  * file.
  *
+ * Each accessor has a const overload (since 1.1), so that a const
+ * VostrelInfo & reads every field; the non-const ones stay for code that
+ * names them by their type.
+ *
  * The constructor blocks on I/O, and a device that stalls inside a read
  * stalls it: for removable media, construct it off the GUI thread. The class
  * is reentrant: any thread may construct and use an object of its own.
@@ -72,33 +76,45 @@ public:
      * @see revision(), release()
      */
     QString version() { return m_version; }
+    /** version(), for a const reader. @since 1.1 */
+    QString version() const { return m_version; }
     /**
      * @return the value of the "Features:" line, the build's features with a
      * colon between each; null without one.
      */
     QString features() { return m_features; }
+    /** features(), for a const reader. @since 1.1 */
+    QString features() const { return m_features; }
     /**
      * @return the value of the "Target id:" line, the target's number as
      * text; null without one.
      */
     QString targetID() { return m_targetid; }
+    /** targetID(), for a const reader. @since 1.1 */
+    QString targetID() const { return m_targetid; }
     /**
      * @return the value of the "Target: " line, the name of the target the
      * build is for ("modela200"); null without one.
      */
     QString target() { return m_target; }
+    /** target(), for a const reader. @since 1.1 */
+    QString target() const { return m_target; }
     /**
      * @return the value of the "Memory:" line as a decimal number, the
      * device's memory in MiB; 0 without one, for a value that is no decimal
      * integer within int's range, and whenever success() is false.
      */
     int ram() { return m_ram; }
+    /** ram(), for a const reader. @since 1.1 */
+    int ram() const { return m_ram; }
     /**
      * @return whether the file was read: false for a missing file, one that
      * is no regular file, over 1 MiB or changed while it was read, and for a
      * failed open or read. Then every other field is null, and ram() is 0.
      */
     bool success() { return m_success; }
+    /** success(), for a const reader. @since 1.1 */
+    bool success() const { return m_success; }
     /**
      * @return for a development build, whose version starts with a lowercase
      * "r": the version without any "r", cut at the first "-" that has
@@ -106,12 +122,16 @@ public:
      * and null without a version.
      */
     QString revision() { return m_revision; }
+    /** revision(), for a const reader. @since 1.1 */
+    QString revision() const { return m_revision; }
     /**
      * @return for a release, whose version does not start with a lowercase
      * "r": the version itself. Empty for a development build, and null
      * without a version.
      */
     QString release() { return m_release; }
+    /** release(), for a const reader. @since 1.1 */
+    QString release() const { return m_release; }
 
 private:
     QString m_version;

@@ -14,7 +14,7 @@
 // The reader's fields as "name=value", null strings left out and ram() only
 // when it is not 0: null and empty then show apart, which QCOMPARE on two
 // QStrings does not, and a field set by mistake shows up as an extra entry.
-inline QStringList fields(VostrelInfo &info)
+inline QStringList fields(const VostrelInfo &info)
 {
     QStringList out;
     const auto add = [&out](const char *name, const QString &value) {

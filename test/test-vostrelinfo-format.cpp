@@ -69,6 +69,7 @@ class TestVostrelInfoFormat : public QObject
 private slots:
     void readsFields_data();
     void readsFields();
+    void readsAlikeThroughConstAndSeedAccessors();
     void failsWithoutReadableFile_data();
     void failsWithoutReadableFile();
     void failsOnUnreadableFile();
@@ -312,6 +313,50 @@ void TestVostrelInfoFormat::readsFields()
     VostrelInfo info(dir.path(), "vostrel-info.txt");
     QVERIFY(info.success());
     QCOMPARE(fields(info), expected);
+}
+
+void TestVostrelInfoFormat::readsAlikeThroughConstAndSeedAccessors()
+{
+    compat::TemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // Every field a value of its own: an accessor that hands out another's shows.
+    QVERIFY(writeFile(dir.filePath("vostrel-info.txt"),
+                      "Version: r29629-110321\nTarget: modela200\nTarget id: 42\nMemory: 32\n"
+                      "Features: usb:wifi\n"));
+    VostrelInfo info(dir.path(), "vostrel-info.txt");
+    const VostrelInfo &reader = info;
+    QCOMPARE(fields(reader),
+             QStringList({"version=r29629-110321", "revision=29629", "release=", "target=modela200",
+                          "targetID=42", "features=usb:wifi", "ram=32"}));
+
+    // The seed's accessors named by their type, as code that takes their
+    // address names them: each reads what its const overload reads.
+    typedef QString (VostrelInfo::*Text)();
+    typedef QString (VostrelInfo::*ConstText)() const;
+    const struct
+    {
+        const char *name;
+        Text seed;
+        ConstText constant;
+    } texts[] = {
+        {"version", &VostrelInfo::version, &VostrelInfo::version},
+        {"revision", &VostrelInfo::revision, &VostrelInfo::revision},
+        {"release", &VostrelInfo::release, &VostrelInfo::release},
+        {"target", &VostrelInfo::target, &VostrelInfo::target},
+        {"targetID", &VostrelInfo::targetID, &VostrelInfo::targetID},
+        {"features", &VostrelInfo::features, &VostrelInfo::features},
+    };
+    for (const auto &text : texts) {
+        const QString name = QLatin1String(text.name) + QLatin1Char('=');
+        QCOMPARE(name + (info.*text.seed)(), name + (reader.*text.constant)());
+    }
+    int (VostrelInfo::*seedRam)() = &VostrelInfo::ram;
+    int (VostrelInfo::*constRam)() const = &VostrelInfo::ram;
+    QCOMPARE((info.*seedRam)(), (reader.*constRam)());
+    bool (VostrelInfo::*seedSuccess)() = &VostrelInfo::success;
+    bool (VostrelInfo::*constSuccess)() const = &VostrelInfo::success;
+    QCOMPARE((info.*seedSuccess)(), true);
+    QCOMPARE((reader.*constSuccess)(), true);
 }
 
 void TestVostrelInfoFormat::failsWithoutReadableFile_data()
