@@ -76,28 +76,28 @@ public:
      * @see revision(), release()
      */
     QString version() { return m_version; }
-    /** version(), for a const reader. @since 1.1 */
+    /** @return version(), for a const reader. @since 1.1 */
     QString version() const { return m_version; }
     /**
      * @return the value of the "Features:" line, the build's features with a
      * colon between each; null without one.
      */
     QString features() { return m_features; }
-    /** features(), for a const reader. @since 1.1 */
+    /** @return features(), for a const reader. @since 1.1 */
     QString features() const { return m_features; }
     /**
      * @return the value of the "Target id:" line, the target's number as
      * text; null without one.
      */
     QString targetID() { return m_targetid; }
-    /** targetID(), for a const reader. @since 1.1 */
+    /** @return targetID(), for a const reader. @since 1.1 */
     QString targetID() const { return m_targetid; }
     /**
      * @return the value of the "Target: " line, the name of the target the
      * build is for ("modela200"); null without one.
      */
     QString target() { return m_target; }
-    /** target(), for a const reader. @since 1.1 */
+    /** @return target(), for a const reader. @since 1.1 */
     QString target() const { return m_target; }
     /**
      * @return the value of the "Memory:" line as a decimal number, the
@@ -105,7 +105,7 @@ public:
      * integer within int's range, and whenever success() is false.
      */
     int ram() { return m_ram; }
-    /** ram(), for a const reader. @since 1.1 */
+    /** @return ram(), for a const reader. @since 1.1 */
     int ram() const { return m_ram; }
     /**
      * @return whether the file was read: false for a missing file, one that
@@ -113,7 +113,7 @@ public:
      * failed open or read. Then every other field is null, and ram() is 0.
      */
     bool success() { return m_success; }
-    /** success(), for a const reader. @since 1.1 */
+    /** @return success(), for a const reader. @since 1.1 */
     bool success() const { return m_success; }
     /**
      * @return for a development build, whose version starts with a lowercase
@@ -122,7 +122,7 @@ public:
      * and null without a version.
      */
     QString revision() { return m_revision; }
-    /** revision(), for a const reader. @since 1.1 */
+    /** @return revision(), for a const reader. @since 1.1 */
     QString revision() const { return m_revision; }
     /**
      * @return for a release, whose version does not start with a lowercase
@@ -130,7 +130,7 @@ public:
      * without a version.
      */
     QString release() { return m_release; }
-    /** release(), for a const reader. @since 1.1 */
+    /** @return release(), for a const reader. @since 1.1 */
     QString release() const { return m_release; }
 
 private:
