@@ -14,8 +14,6 @@
 #include <QByteArray>
 #include <QDebug>
 #include <QFile>
-#include <QIODevice>
-#include <QScopedPointer>
 #include <QVarLengthArray>
 #include <QtGlobal>
 #if QT_VERSION >= QT_VERSION_CHECK(5, 3, 0)
@@ -70,59 +68,52 @@ typedef char requireLargeFileInterfaces[largeFileInterfaces ? 1 : -1];
 // reported size or by what reading it delivers, is not one.
 const qint64 maxFileSize = 1024 * 1024;
 
-// QIODevice::readLine() reads a line in pieces of the device's 16 KiB buffer.
-const qint64 readChunk = 16384;
-
-// A line of one piece, as nearly all are, needs no allocation.
-typedef QVarLengthArray<char, readChunk + 1> LineBuffer;
+// The file is read in pieces of this size from its start, and a line is taken
+// in parts of at most this size. Where a carriage return stands against them
+// decides whether it stays (docs/format.md), so they are part of the format.
+const int pieceSize = 16384;
 
 // The keys in the order they are tested: a line belongs to the first one it
-// holds anywhere. Every key holds a colon, after a letter of its own.
-enum Key { VersionKey, TargetKey, FeaturesKey, TargetIdKey, MemoryKey, NoKey };
+// holds anywhere. Every key holds one colon.
+enum Key { VersionKey, TargetKey, FeaturesKey, TargetIdKey, MemoryKey, KeyCount };
 struct KeyText
 {
     const char *text;
     int size;
-    int colon; // where the colon stands in it
+    int colon; // where its colon stands in it
 };
-const KeyText keys[] = {
+const KeyText keys[KeyCount] = {
     {"Version:", 8, 7},    {"Target: ", 8, 6}, {"Features:", 9, 8},
     {"Target id:", 10, 9}, {"Memory:", 7, 6},
 };
 
-// Where `key` first stands in the `size` bytes at `data` from `from` on, or -1.
-int indexOf(const char *data, int size, const KeyText &key, int from)
+// Whether `key` stands in `text` with its colon at `colon`.
+bool keyAt(const char *text, int size, int colon, const KeyText &key)
 {
-    const char first = key.text[0];
-    for (int at = from; at <= size - key.size; ++at) {
-        const void *found = std::memchr(data + at, first, size_t(size - key.size - at + 1));
-        if (!found)
-            return -1;
-        at = int(static_cast<const char *>(found) - data);
-        if (std::memcmp(data + at + 1, key.text + 1, size_t(key.size - 1)) == 0)
-            return at;
-    }
-    return -1;
+    const int at = colon - key.colon;
+    return at >= 0 && at + key.size <= size
+        && std::memcmp(text + at, key.text, size_t(key.size)) == 0;
 }
 
-// Which key a line's text holds, and in `at` where it first stands. Only the
-// text around each colon of the line is compared, and only with a key whose
-// colon follows the same letter.
-Key keyOf(const char *line, int size, int &at)
+// The colon at `from` or after it in the `size` bytes of `text`, or -1.
+int colonFrom(const char *text, int size, int from)
 {
-    int found = NoKey;
-    const char *end = line + size;
-    for (const char *colon = static_cast<const char *>(std::memchr(line, ':', size_t(size)));
-         colon && found != VersionKey;
-         colon = static_cast<const char *>(std::memchr(colon + 1, ':', size_t(end - colon - 1)))) {
-        const int offset = int(colon - line);
+    const void *colon = from < size ? std::memchr(text + from, ':', size_t(size - from)) : 0;
+    return colon ? int(static_cast<const char *>(colon) - text) : -1;
+}
+
+// The first key in order that `text` holds, and in `at` where it first
+// stands; KeyCount for none. Keys are looked for only around the text's
+// colons, in one pass over them.
+Key keyOf(const char *text, int size, int &at)
+{
+    int found = KeyCount;
+    for (int colon = colonFrom(text, size, 0); colon >= 0 && found > 0;
+         colon = colonFrom(text, size, colon + 1)) {
         for (int k = 0; k < found; ++k) {
-            const KeyText &key = keys[k];
-            if (offset >= key.colon && colon[-1] == key.text[key.colon - 1]
-                && offset - key.colon + key.size <= size
-                && std::memcmp(colon - key.colon, key.text, size_t(key.size)) == 0) {
+            if (keyAt(text, size, colon, keys[k])) {
                 found = k;
-                at = offset - key.colon;
+                at = colon - keys[k].colon;
                 break;
             }
         }
@@ -130,86 +121,15 @@ Key keyOf(const char *line, int size, int &at)
     return Key(found);
 }
 
-// White space in Latin-1 text, as Qt 5 and 6 tell it (QChar::isSpace()): Qt 4
-// does not count U+0085, and the value must not depend on the Qt major.
-bool isSpace(char c)
+// Where `key` next stands in `text` from `from` on, or -1.
+int indexOf(const char *text, int size, const KeyText &key, int from)
 {
-    const unsigned char u = static_cast<unsigned char>(c);
-    // Most characters are printable ASCII, told apart by the first test.
-    if (u > ' ')
-        return u == 0x85 || u == 0xa0;
-    return u == ' ' || (u >= '\t' && u <= '\r');
-}
-
-// A value's bytes, kept until the file has been read: a value of a line that
-// a later line of its key replaces is never made into text. A short one, as
-// nearly all are, is kept in place.
-class ValueBytes
-{
-public:
-    ValueBytes() : m_size(0) { }
-    const char *data() const { return m_size <= int(sizeof m_room) ? m_room : m_long.constData(); }
-    int size() const { return m_size; }
-    void set(const char *text, int size)
-    {
-        if (size <= int(sizeof m_room))
-            std::memcpy(m_room, text, size_t(size));
-        else
-            m_long = QByteArray(text, size);
-        m_size = size;
+    for (int colon = colonFrom(text, size, from + key.colon); colon >= 0;
+         colon = colonFrom(text, size, colon + 1)) {
+        if (keyAt(text, size, colon, key))
+            return colon - key.colon;
     }
-
-private:
-    char m_room[128];
-    QByteArray m_long;
-    int m_size;
-};
-
-// Sets `value` to the `size` bytes at `text` without the white space at
-// their ends.
-void setTrimmed(ValueBytes &value, const char *text, int size)
-{
-    int begin = 0;
-    int end = size;
-    while (begin < end && isSpace(text[begin]))
-        ++begin;
-    while (end > begin && isSpace(text[end - 1]))
-        --end;
-    value.set(text + begin, end - begin);
-}
-
-// The text without any lowercase "r".
-QString withoutLowercaseR(const QString &text)
-{
-    QString result(text.size(), Qt::Uninitialized);
-    QChar *out = result.data();
-    for (const QChar *in = text.constData(), *end = in + text.size(); in != end; ++in) {
-        if (*in != QLatin1Char('r'))
-            *out++ = *in;
-    }
-    result.truncate(int(out - result.constData()));
-    return result;
-}
-
-// Sets `value` to the value of a recognised line whose key first stands at
-// `at`: the line without any occurrence of the key, white space dropped at
-// both ends.
-void valueOf(const char *line, int size, const KeyText &key, int at, ValueBytes &value)
-{
-    // Usually the key opens the line and stands once: the value is the rest.
-    if (at == 0 && indexOf(line, size, key, key.size) < 0) {
-        setTrimmed(value, line + key.size, size - key.size);
-        return;
-    }
-    QByteArray rest;
-    rest.reserve(size);
-    int from = 0;
-    for (; at >= 0; at = indexOf(line, size, key, from)) {
-        rest.append(line + from, at - from);
-        from = at + key.size;
-    }
-    rest.append(line + from, size - from);
-    setTrimmed(value, rest.constData(), rest.size());
+    return -1;
 }
 
 #ifdef Q_OS_WIN
@@ -249,24 +169,50 @@ QString joinedPath(const QString &mountpoint, const QString &fname)
 
 #ifdef Q_OS_UNIX
 // The file, read through the descriptor that was checked: nothing put at its
-// path since can be read instead. QIODevice does the buffering and the text
-// mode in 16 KiB pieces, alike on every Qt major; each piece is one read().
-// The file ends where a read delivers nothing, or where the reads have
-// delivered the size it reported, as Qt takes it for a regular file.
-class File : public QIODevice
+// path since can be read instead.
+class File
 {
 public:
-    File(int fd, qint64 size)
-        : m_fd(fd), m_size(size), m_delivered(0), m_atEnd(false), m_failed(false)
+    File() : m_fd(-1), m_size(0) { }
+    ~File()
     {
-        open(QIODevice::ReadOnly | QIODevice::Text);
+        if (m_fd >= 0)
+            ::close(m_fd);
     }
-    // QIODevice's own destructor frees its buffer: nobody is told of the
-    // close (close() would signal aboutToClose()), as nobody listens.
-    ~File() { ::close(m_fd); }
 
-    bool isSequential() const { return false; }
-    bool failed() const { return m_failed; }
+    // Opens the file at `path` if it is a regular file of at most
+    // maxFileSize bytes.
+    bool open(const QString &path)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        struct stat status;
+        // Only a regular file (a symlink is followed): a FIFO, a device or a
+        // socket is no build-info file.
+        if (::stat(name.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+            return false;
+        // The path may have been replaced since: opened so that neither a
+        // FIFO nor a terminal can hold the open, what opened is looked at
+        // again.
+        do
+            m_fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        while (m_fd < 0 && errno == EINTR);
+        if (m_fd < 0 || ::fstat(m_fd, &status) != 0 || !S_ISREG(status.st_mode)
+            || status.st_size > maxFileSize)
+            return false;
+        m_size = status.st_size;
+        return true;
+    }
+    // The size the file reported when it opened.
+    qint64 size() const { return m_size; }
+    // What one read delivers: 0 at the end, -1 when it fails.
+    qint64 read(char *data, qint64 maxSize)
+    {
+        ssize_t got;
+        do
+            got = ::read(m_fd, data, size_t(maxSize));
+        while (got < 0 && errno == EINTR);
+        return got;
+    }
     // The file's size now, or -1 if it cannot be told.
     qint64 sizeNow() const
     {
@@ -274,232 +220,244 @@ public:
         return ::fstat(m_fd, &status) == 0 ? qint64(status.st_size) : -1;
     }
 
-protected:
-    qint64 readData(char *data, qint64 maxSize)
-    {
-        // Qt 5 and 6 ask for nothing once their buffer has run dry, which
-        // tells nothing of the end.
-        if (m_atEnd || maxSize <= 0)
-            return 0;
-        ssize_t got;
-        do
-            got = ::read(m_fd, data, size_t(maxSize));
-        while (got < 0 && errno == EINTR);
-        m_failed = got < 0;
-        if (got > 0)
-            m_delivered += got;
-        // A reported size of 0 (procfs) is never reached so: only a read that
-        // delivers nothing ends such a file.
-        m_atEnd = got <= 0 || m_delivered == m_size;
-        return got;
-    }
-    qint64 writeData(const char *, qint64) { return -1; }
-
 private:
+    Q_DISABLE_COPY(File)
     int m_fd;
     qint64 m_size;
-    qint64 m_delivered;
+};
+#else
+// Without descriptors to check, the file is opened by its path, unbuffered:
+// each read is one read of the system's.
+class File
+{
+public:
+    File() : m_size(0) { }
+
+    bool open(const QString &path)
+    {
+        if (!QFileInfo(path).isFile())
+            return false;
+        m_file.setFileName(path);
+        if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || m_file.isSequential())
+            return false;
+        m_size = m_file.size();
+        return m_size <= maxFileSize;
+    }
+    qint64 size() const { return m_size; }
+    qint64 read(char *data, qint64 maxSize) { return m_file.read(data, maxSize); }
+    qint64 sizeNow() const { return m_file.size(); }
+
+private:
+    Q_DISABLE_COPY(File)
+    QFile m_file;
+    qint64 m_size;
+};
+#endif
+
+// A line that spans pieces is put together here; one of a piece, as nearly all
+// are, needs no allocation.
+typedef QVarLengthArray<char, pieceSize> LineBytes;
+
+// The file's lines as the format takes them (docs/format.md). Each line is
+// taken in parts of at most pieceSize bytes. A part begins with the bytes
+// left over from the pieces read so far, taken as they are; where those run
+// out before its line feed, it reads on into the next pieces, and a carriage
+// return read on is dropped and not counted. A carriage return just before
+// the part's line feed goes too.
+class Lines
+{
+public:
+    explicit Lines(File &file)
+        : m_file(file), m_length(0), m_next(0), m_delivered(0), m_total(0), m_atEnd(false),
+          m_failed(false)
+    { }
+
+    // Sets `data` and `size` to the next line, which stays valid until the
+    // next call; false at the end of the file, and once it has failed.
+    bool next(const char *&data, int &size)
+    {
+        // Most lines lie whole among the left-over bytes: taken where they are.
+        const char *from = m_piece + m_next;
+        const int count = qMin(m_length - m_next, pieceSize);
+        const void *lineFeed = std::memchr(from, '\n', size_t(count));
+        if (lineFeed) {
+            size = int(static_cast<const char *>(lineFeed) - from) + 1;
+            m_next += size;
+            if (size >= 2 && from[size - 2] == '\r') {
+                m_line.resize(0);
+                m_line.append(from, size - 2);
+                m_line.append('\n');
+                from = m_line.constData();
+                --size;
+            }
+            data = from;
+            return counted(size);
+        }
+        m_line.resize(0);
+        for (;;) {
+            const int begin = m_line.size();
+            bool lineFeed = takeLeftOver();
+            while (!lineFeed && m_line.size() - begin < pieceSize) {
+                if (m_next == m_length && !readPiece())
+                    break;
+                const char c = m_piece[m_next++];
+                if (c == '\r')
+                    continue;
+                m_line.append(c);
+                lineFeed = c == '\n';
+            }
+            const int part = m_line.size() - begin;
+            if (lineFeed && part >= 2 && m_line[m_line.size() - 2] == '\r') {
+                m_line[m_line.size() - 2] = '\n';
+                m_line.resize(m_line.size() - 1);
+            }
+            if (!counted(m_line.size() - begin))
+                return false;
+            // A full part without a line feed goes on in the next one.
+            if (lineFeed || part < pieceSize) {
+                data = m_line.constData();
+                size = m_line.size();
+                return size > 0;
+            }
+        }
+    }
+    // Whether a read failed, or the lines passed maxFileSize bytes.
+    bool failed() const { return m_failed; }
+
+private:
+    // Counts `size` bytes more of lines; false once the file has failed: one
+    // that delivers more than a build-info file holds is none.
+    bool counted(int size)
+    {
+        m_total += size;
+        m_failed = m_failed || m_total > maxFileSize;
+        return !m_failed;
+    }
+
+    // Appends the left-over bytes up to a line feed, at most a part's worth;
+    // whether a line feed ended them.
+    bool takeLeftOver()
+    {
+        const char *from = m_piece + m_next;
+        const int count = qMin(m_length - m_next, pieceSize);
+        const char *lineFeed = static_cast<const char *>(std::memchr(from, '\n', size_t(count)));
+        const int taken = lineFeed ? int(lineFeed - from) + 1 : count;
+        m_line.append(from, taken);
+        m_next += taken;
+        return lineFeed != 0;
+    }
+
+    // Reads the next piece, in as many reads as it takes; false when the file
+    // has ended or a read failed. The file ends where a read delivers nothing,
+    // or where the reads have delivered the size it reported, as Qt takes it
+    // for a regular file: a reported size of 0 (procfs) is never reached so.
+    bool readPiece()
+    {
+        m_length = 0;
+        m_next = 0;
+        while (m_length < pieceSize && !m_atEnd) {
+            const qint64 got = m_file.read(m_piece + m_length, pieceSize - m_length);
+            if (got < 0) {
+                m_failed = true;
+                return false;
+            }
+            m_length += int(got);
+            m_delivered += got;
+            m_atEnd = got == 0 || m_delivered == m_file.size();
+        }
+        return m_length > 0;
+    }
+
+    File &m_file;
+    char m_piece[pieceSize];
+    int m_length; // of the piece
+    int m_next; // the next byte of the piece to take
+    LineBytes m_line;
+    qint64 m_delivered; // by the reads so far
+    qint64 m_total; // of the lines so far
     bool m_atEnd;
     bool m_failed;
 };
 
-// The path to `fname` beneath `mountpoint` as the system's calls take it,
-// as QFile::encodeName() encodes it. Qt 6 encodes file names in UTF-8 on
-// Unix, which for an ASCII path, as nearly every one is, is its characters:
-// those are written out as they are, with no text made for the path.
-typedef QVarLengthArray<char, 256> PathName;
-void encodePath(const QString &mountpoint, const QString &fname, PathName &name)
+// White space in Latin-1 text, as Qt 5 and 6 tell it (QChar::isSpace()): Qt 4
+// does not count U+0085, and the value must not depend on the Qt major.
+bool isSpace(char c)
 {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-    name.resize(int(mountpoint.size() + 1 + fname.size() + 1));
-    char *out = name.data();
-    unsigned all = 0;
-    for (const QChar c : mountpoint) {
-        all |= c.unicode();
-        *out++ = char(c.unicode());
-    }
-    *out++ = '/';
-    for (const QChar c : fname) {
-        all |= c.unicode();
-        *out++ = char(c.unicode());
-    }
-    *out = '\0';
-    if (all < 0x80)
-        return;
-#endif
-    const QByteArray bytes = QFile::encodeName(joinedPath(mountpoint, fname));
-    name.resize(bytes.size() + 1);
-    std::memcpy(name.data(), bytes.constData(), size_t(bytes.size()) + 1);
+    const unsigned char u = static_cast<unsigned char>(c);
+    return u == ' ' || (u >= '\t' && u <= '\r') || u == 0x85 || u == 0xa0;
 }
 
-// Opens the file at `fname` beneath `mountpoint` into `file` if it is a
-// regular file of at most maxFileSize bytes, and tells its size; false
-// otherwise.
-bool openFile(const QString &mountpoint, const QString &fname, QScopedPointer<File> &file,
-              qint64 &size)
-{
-    PathName path;
-    encodePath(mountpoint, fname, path);
-    const char *name = path.constData();
-    struct stat status;
-    // Only a regular file (a symlink is followed): a FIFO, a device or a
-    // socket is no build-info file.
-    if (::stat(name, &status) != 0 || !S_ISREG(status.st_mode))
-        return false;
-    // The path may have been replaced since: opened so that neither a FIFO
-    // nor a terminal can hold the open, what opened is looked at again.
-    int fd;
-    do
-        fd = ::open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        return false;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > maxFileSize) {
-        ::close(fd);
-        return false;
-    }
-    size = status.st_size;
-    file.reset(new File(fd, size));
-    return true;
-}
-#else
-// Without descriptors to check, the file is opened by its path.
-class File : public QFile
+// The last value of each key, kept as bytes until the file has been read: a
+// value that a later line of its key replaces is never made into text.
+class Values
 {
 public:
-    explicit File(const QString &name) : QFile(name) { }
-    bool failed() const { return error() != QFile::NoError; }
-    qint64 sizeNow() const { return size(); }
-};
-
-bool openFile(const QString &mountpoint, const QString &fname, QScopedPointer<File> &file,
-              qint64 &size)
-{
-    const QString path = joinedPath(mountpoint, fname);
-    if (!QFileInfo(path).isFile())
-        return false;
-    file.reset(new File(path));
-    if (!file->open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
-    size = file->size();
-    return !file->isSequential() && size <= maxFileSize;
-}
-#endif
-
-// Reads the next line into `line` as QIODevice::readLine() reads it, piece by
-// piece while a piece fills up without a line feed: in text mode Qt drops a
-// carriage return inside a line or keeps it depending on how a read meets its
-// buffer, so other pieces would read other text. Unlike readLine(), it stops
-// once the line passes `limit` bytes. Returns the line's length, 0 at the end
-// of the file and -1 when a read fails, even after part of a line.
-qint64 readLine(File &file, LineBuffer &line, qint64 limit)
-{
-    qint64 length = 0;
-    for (;;) {
-        // Grown by doubling: a long line costs no copy of it per piece.
-        if (line.size() < length + readChunk + 1)
-            line.resize(int(qMax(length + readChunk + 1, 2 * qint64(line.size()))));
-        const qint64 piece = file.readLine(line.data() + length, readChunk + 1);
-        // A read that fails after some bytes still returns them, and one at
-        // the end returns -1 as well: only the file tells them apart.
-        if (file.failed())
-            return -1;
-        if (piece <= 0)
-            return length;
-        length += piece;
-        if (piece != readChunk || line.at(int(length - 1)) == '\n' || length > limit)
-            return length;
+    Values()
+    {
+        for (int k = 0; k < KeyCount; ++k)
+            m_found[k] = false;
     }
-}
 
-struct Fields
-{
-    Fields() : ram(0) { }
-    QString version, revision, release, features, targetid, target;
-    int ram;
-};
-
-// Reads the file at `fname` beneath `mountpoint` into `fields`; false unless
-// it is a regular file of at most maxFileSize bytes that opened and read to
-// its end unchanged.
-bool readFile(const QString &mountpoint, const QString &fname, Fields &fields)
-{
-    qint64 size = 0;
-    QScopedPointer<File> file;
-    if (!openFile(mountpoint, fname, file, size))
-        return false;
-
-    LineBuffer buffer;
-    qint64 total = 0;
-    // The latest value of each key: each line of a key sets all its key sets,
-    // so only the last one counts.
-    ValueBytes values[NoKey];
-    bool found[NoKey] = {false, false, false, false, false};
-    // Read until a read delivers nothing: the reported size can be short of
-    // the content (procfs, some FUSE mounts) or beyond it (sysfs).
-    for (;;) {
-        const qint64 length = readLine(*file, buffer, maxFileSize - total);
-        if (length < 0)
-            return false;
-        if (length == 0)
-            break;
-        total += length;
-        if (total > maxFileSize)
-            return false;
-
-        // The line's bytes are its characters (Latin-1); a NUL ends its text.
-        const char *line = buffer.constData();
-        const void *nul = std::memchr(line, '\0', size_t(length));
-        const int textLength = nul ? int(static_cast<const char *>(nul) - line) : int(length);
-
+    // Takes a line if it holds a key: the value of the first key that its
+    // text holds is the text without any occurrence of the key. A line's
+    // bytes are its characters (Latin-1); a NUL ends its text.
+    void take(const char *line, int size)
+    {
+        const void *nul = std::memchr(line, '\0', size_t(size));
+        if (nul)
+            size = int(static_cast<const char *>(nul) - line);
         int at = 0;
-        const Key key = keyOf(line, textLength, at);
-        if (key == NoKey)
-            continue;
-        valueOf(line, textLength, keys[key], at, values[key]);
-        found[key] = true;
-    }
-    // A file that grew or shrank meanwhile was read in part, or mixed.
-    if (file->sizeNow() != size)
-        return false;
-
-    for (int k = 0; k < NoKey; ++k) {
-        if (!found[k])
-            continue;
-        QString value = QString::fromLatin1(values[k].data(), values[k].size());
-        switch (Key(k)) {
-        case VersionKey:
-            if (value.startsWith(QLatin1Char('r'))) {
-                fields.revision = withoutLowercaseR(value);
-                // Drop the build date: everything from the first "-" that has
-                // something after it.
-                const int dash = fields.revision.indexOf(QLatin1Char('-'));
-                if (dash >= 0 && dash < fields.revision.size() - 1)
-                    fields.revision.truncate(dash);
-                fields.release = QLatin1String("");
-            } else {
-                fields.release = value;
-                fields.revision = QLatin1String("");
-            }
-            fields.version.swap(value);
-            break;
-        case TargetKey:
-            fields.target.swap(value);
-            break;
-        case FeaturesKey:
-            fields.features.swap(value);
-            break;
-        case TargetIdKey:
-            fields.targetid.swap(value);
-            break;
-        case MemoryKey:
-            fields.ram = value.toInt(0, 10);
-            break;
-        case NoKey:
-            break;
+        const Key k = keyOf(line, size, at);
+        if (k == KeyCount)
+            return;
+        const KeyText &key = keys[k];
+        QVarLengthArray<char, valueRoom> &value = m_bytes[k];
+        value.resize(0);
+        int from = 0;
+        for (; at >= 0; at = indexOf(line, size, key, from)) {
+            value.append(line + from, at - from);
+            from = at + key.size;
         }
+        value.append(line + from, size - from);
+        m_found[k] = true;
     }
-    return true;
+
+    // The value of `key` as Latin-1 text, white space dropped at both ends;
+    // null if no line held the key.
+    QString text(Key key) const
+    {
+        if (!m_found[key])
+            return QString();
+        const char *begin = m_bytes[key].constData();
+        const char *end = begin + m_bytes[key].size();
+        while (begin < end && isSpace(*begin))
+            ++begin;
+        while (end > begin && isSpace(end[-1]))
+            --end;
+        return QString::fromLatin1(begin, int(end - begin));
+    }
+
+private:
+    // A value of this size or less, as nearly all are, is kept in place.
+    static const int valueRoom = 128;
+    QVarLengthArray<char, valueRoom> m_bytes[KeyCount];
+    bool m_found[KeyCount];
+};
+
+// Reads the file at `path` into `values`; false unless it is a regular file of
+// at most maxFileSize bytes that opened and read to its end unchanged.
+bool readFile(const QString &path, Values &values)
+{
+    File file;
+    if (!file.open(path))
+        return false;
+    Lines lines(file);
+    const char *line;
+    int size;
+    while (lines.next(line, size))
+        values.take(line, size);
+    // A file that grew or shrank meanwhile was read in part, or mixed.
+    return !lines.failed() && file.sizeNow() == file.size();
 }
 
 } // namespace
@@ -509,15 +467,25 @@ VostrelInfo::VostrelInfo(QString mountpoint, QString fname) : m_ram(0), m_succes
     logReading();
 
     // All or nothing: a file that was not read to its end sets no field.
-    Fields fields;
-    if (!readFile(mountpoint, fname, fields))
+    Values values;
+    if (!readFile(joinedPath(mountpoint, fname), values))
         return;
-    m_version.swap(fields.version);
-    m_revision.swap(fields.revision);
-    m_release.swap(fields.release);
-    m_features.swap(fields.features);
-    m_targetid.swap(fields.targetid);
-    m_target.swap(fields.target);
-    m_ram = fields.ram;
+    m_version = values.text(VersionKey);
+    if (m_version.startsWith(QLatin1Char('r'))) {
+        m_revision = QString(m_version).remove(QLatin1Char('r'));
+        // Drop the build date: everything from the first "-" that has
+        // something after it.
+        const int dash = m_revision.indexOf(QLatin1Char('-'));
+        if (dash >= 0 && dash < m_revision.size() - 1)
+            m_revision.truncate(dash);
+        m_release = QLatin1String("");
+    } else if (!m_version.isNull()) {
+        m_release = m_version;
+        m_revision = QLatin1String("");
+    }
+    m_target = values.text(TargetKey);
+    m_features = values.text(FeaturesKey);
+    m_targetid = values.text(TargetIdKey);
+    m_ram = values.text(MemoryKey).toInt(0, 10);
     m_success = true;
 }
