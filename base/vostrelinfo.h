@@ -37,8 +37,9 @@
  * the same key overwrites an earlier one.
  *
  * The storage is untrusted. Only a regular file of at most 1 MiB (1,048,576
- * bytes) is read, by its reported size and by what reading it delivers, and
- * it is read to the real end of its content. Fields are all or nothing: when
+ * bytes) is read, by its reported size and by what reading it delivers; it
+ * ends where a read delivers nothing or the reads have delivered the size it
+ * reported (docs/format.md). Fields are all or nothing: when
  * success() is false, every string is null and ram() is 0, as for a missing
  * file.
  *
@@ -59,11 +60,12 @@ public:
      * path as @p fname ("E:/...", "//server/...") reads @p fname itself.
      *
      * Each line's bytes are Latin-1 characters, one each, and a NUL byte ends
-     * the line's text. Carriage returns alone may go: the file is read
-     * through Qt's text mode, which drops one before a line feed and, by
-     * where it stands in the 16 KiB pieces that the file is read in, one
-     * elsewhere in a line (always in the first line). Whether the file was
-     * read is success(); nothing is thrown.
+     * the line's text. A carriage return just before a line feed is dropped;
+     * one elsewhere in a line is dropped or kept by where it stands against
+     * the 16 KiB pieces in which the file is read from its start (every one
+     * in the first line is dropped), as files read by the application's Qt 4
+     * reader were: docs/format.md gives the rule. Whether the file was read
+     * is success(); nothing is thrown.
      *
      * @param mountpoint where the device's storage is mounted
      * @param fname the file's name beneath it, usually "vostrel-info.txt"

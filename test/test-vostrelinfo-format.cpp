@@ -69,6 +69,9 @@ class TestVostrelInfoFormat : public QObject
 private slots:
     void readsFields_data();
     void readsFields();
+    void readsAroundItsRooms_data();
+    void readsAroundItsRooms();
+    void readsLongPath();
     void readsAlikeThroughConstAndSeedAccessors();
     void failsWithoutReadableFile_data();
     void failsWithoutReadableFile();
@@ -229,28 +232,28 @@ void TestVostrelInfoFormat::readsFields_data()
         << QStringList {COMPAT_STRING("target=\u00e9\u00ff")};
     QTest::newRow("the first NUL of two ends the text")
         << bytes("Target: a\0b\0c\n") << QStringList {"target=a"};
-    // Text mode drops a carriage return inside a line that it reads from the
-    // file itself, as it does the first.
+    // A carriage return read on into a new piece is dropped: before the
+    // first line nothing is left over.
     QTest::newRow("carriage return inside the first line")
         << QByteArray("Target: a\rb\n") << QStringList {"target=ab"};
-    // Later lines come out of QIODevice's buffer, which keeps it: the same
-    // on every Qt major, as long as the pieces are the same.
+    // A later line lies among the bytes left over from its piece, which keep
+    // it.
     QTest::newRow("carriage return inside a later line stays")
         << QByteArray("Memory: 8\nTarget: a\rb\n") << QStringList {"target=a\rb", "ram=8"};
     {
         // A line across the end of the first 16 KiB piece: its rest is read
-        // anew, and loses its carriage return like a first line.
+        // on into the next, and loses its carriage returns like a first line.
         const QByteArray filler = "#" + QByteArray(16384 - 12, 'f') + "\n";
         QTest::newRow("carriage return after a piece's end is dropped") << filler
                 + "Target: a\rb\rc\n" << QStringList {"target=a\rbc"};
     }
-    // The key is found in the text as text mode gives it.
+    // The key is found in the line as the carriage-return rule leaves it.
     QTest::newRow("a carriage return inside the first line's key is dropped")
         << QByteArray("Tar\rget: x\n") << QStringList {"target=x"};
     QTest::newRow("a carriage return inside a later line's key stays")
         << QByteArray("Memory: 8\nTar\rget: x\n") << QStringList {"ram=8"};
-    // A carriage return that text mode keeps reaches the trimming, which
-    // drops it like any white space at a value's ends.
+    // A carriage return that the rule keeps reaches the trimming, which drops
+    // it like any white space at a value's ends.
     QTest::newRow("a later line ending in a lone carriage return at the end of the file")
         << QByteArray("Memory: 8\nTarget: a\r") << QStringList {"target=a", "ram=8"};
     QTest::newRow("a carriage return before a blank, not before the line feed")
@@ -313,6 +316,77 @@ void TestVostrelInfoFormat::readsFields()
     VostrelInfo info(dir.path(), "vostrel-info.txt");
     QVERIFY(info.success());
     QCOMPARE(fields(info), expected);
+}
+
+void TestVostrelInfoFormat::readsAroundItsRooms_data()
+{
+    // The reader keeps a value of up to 128 bytes in place, reads 16 KiB
+    // pieces and takes a line in parts of that size: each room at its size,
+    // one byte under and one over.
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<int>("valueSize");
+    QTest::addColumn<QByteArray>("end");
+
+    const struct
+    {
+        const char *what;
+        int size;
+    } sizes[] = {{"one byte under", -1}, {"at", 0}, {"one byte over", 1}};
+    for (const auto &size : sizes) {
+        QTest::newRow(qPrintable(COMPAT_STRING("a value %1 its room").arg(size.what)))
+            << QByteArray("Memory: 8\n") << 128 + size.size << QByteArray("\n");
+        // "Target: " and the line feed around the value.
+        const int line = 16384 + size.size;
+        QTest::newRow(qPrintable(COMPAT_STRING("a first line %1 a piece").arg(size.what)))
+            << QByteArray() << line - 9 << QByteArray("\n");
+        QTest::newRow(qPrintable(COMPAT_STRING("a later line %1 a piece").arg(size.what)))
+            << QByteArray("Memory: 8\n") << line - 9 << QByteArray("\n");
+        QTest::newRow(
+            qPrintable(COMPAT_STRING("a last line %1 a piece, no line feed").arg(size.what)))
+            << QByteArray("Memory: 8\n") << line - 8 << QByteArray();
+        QTest::newRow(qPrintable(COMPAT_STRING("a line after one %1 a piece").arg(size.what)))
+            << "#" + QByteArray(line - 2, '#') + "\n"
+            << 20 << QByteArray("\n");
+    }
+}
+
+void TestVostrelInfoFormat::readsAroundItsRooms()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(int, valueSize);
+    QFETCH(QByteArray, end);
+
+    compat::TemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // A value whose every byte tells where it stands: a byte lost, doubled
+    // or moved at a room's edge shows.
+    QByteArray value;
+    for (int i = 0; i < valueSize; ++i)
+        value += char('a' + i % 26);
+    QVERIFY(writeFile(dir.filePath("vostrel-info.txt"), before + "Target: " + value + end));
+
+    const VostrelInfo info(dir.path(), "vostrel-info.txt");
+    QVERIFY(info.success());
+    QCOMPARE(info.target(), QString::fromLatin1(value.constData(), value.size()));
+    QCOMPARE(info.ram(), before.startsWith("Memory: 8") ? 8 : 0);
+}
+
+void TestVostrelInfoFormat::readsLongPath()
+{
+    // Longer than any room a path could be kept in: folders of 100
+    // characters, three deep, and a name of 120.
+    compat::TemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString mountpoint = dir.path();
+    for (int i = 0; i < 3; ++i)
+        mountpoint += QLatin1Char('/') + QString(100, QLatin1Char('a' + i));
+    QVERIFY(QDir().mkpath(mountpoint));
+    const QString fname = QString(116, QLatin1Char('n')) + COMPAT_STRING(".txt");
+    QVERIFY(writeFile(mountpoint + QLatin1Char('/') + fname, "Target: far\n"));
+
+    const VostrelInfo info(mountpoint, fname);
+    QVERIFY(info.success());
+    QCOMPARE(fields(info), QStringList() << COMPAT_STRING("target=far"));
 }
 
 void TestVostrelInfoFormat::readsAlikeThroughConstAndSeedAccessors()
