@@ -5,7 +5,9 @@
 #define QTCOMPAT_H
 
 // What the tests use of Qt 5 and 6 that Qt 4.8 lacks, in one place, so that
-// the tests read as plain Qt on every major.
+// the tests read as plain Qt on every major. The build takes Qt 5 from 5.15
+// on, which has all of it, as every Qt 6 does: the one line drawn is Qt 4
+// against the rest.
 
 #include <QByteArray>
 #include <QDateTime>
@@ -175,7 +177,7 @@ inline void restoreMessageHandler(MessageHandler previous)
 template<typename... Args>
 QTestData &addRow(const char *format, Args... args)
 {
-#if QT_VERSION >= QT_VERSION_CHECK(5, 9, 0)
+#if QT_VERSION >= QT_VERSION_CHECK(5, 0, 0)
     return QTest::addRow(format, args...);
 #else
     return QTest::newRow(qPrintable(QString().sprintf(format, args...)));
@@ -185,7 +187,7 @@ QTestData &addRow(const char *format, Args... args)
 // Whether the environment variable `name` is set to something.
 inline bool environmentVariableIsSet(const char *name)
 {
-#if QT_VERSION >= QT_VERSION_CHECK(5, 1, 0)
+#if QT_VERSION >= QT_VERSION_CHECK(5, 0, 0)
     return !qEnvironmentVariableIsEmpty(name);
 #else
     return !qgetenv(name).isEmpty();
@@ -195,7 +197,7 @@ inline bool environmentVariableIsSet(const char *name)
 // The environment variable `name` as a decimal number, 0 if it is none.
 inline int environmentVariableIntValue(const char *name)
 {
-#if QT_VERSION >= QT_VERSION_CHECK(5, 5, 0)
+#if QT_VERSION >= QT_VERSION_CHECK(5, 0, 0)
     return qEnvironmentVariableIntValue(name);
 #else
     return qgetenv(name).toInt();
@@ -229,7 +231,7 @@ inline QString findExecutable(const QString &name)
 
 inline qint64 processId(const QProcess &process)
 {
-#if QT_VERSION >= QT_VERSION_CHECK(5, 3, 0)
+#if QT_VERSION >= QT_VERSION_CHECK(5, 0, 0)
     return process.processId();
 #elif defined(Q_OS_WIN)
     // Qt 4's process handle on Windows is the PROCESS_INFORMATION.
@@ -241,7 +243,7 @@ inline qint64 processId(const QProcess &process)
 
 inline qint64 secsSinceEpoch(const QDateTime &time)
 {
-#if QT_VERSION >= QT_VERSION_CHECK(5, 8, 0)
+#if QT_VERSION >= QT_VERSION_CHECK(5, 0, 0)
     return time.toSecsSinceEpoch();
 #else
     return time.toTime_t();
@@ -251,7 +253,7 @@ inline qint64 secsSinceEpoch(const QDateTime &time)
 // Sets the file's modification time to `secs` after the epoch.
 inline bool setModificationTime(const QString &path, qint64 secs)
 {
-#if QT_VERSION >= QT_VERSION_CHECK(5, 10, 0)
+#if QT_VERSION >= QT_VERSION_CHECK(5, 0, 0)
     QFile file(path);
     return file.open(QIODevice::ReadWrite)
         && file.setFileTime(QDateTime::fromSecsSinceEpoch(secs), QFileDevice::FileModificationTime);

@@ -729,7 +729,7 @@ void TestVostrelInfoFormat::logsInItsOwnCategory_data()
 // own debug output; QT_LOGGING_RULES does the same (test-vostrelinfo:logging-off).
 void TestVostrelInfoFormat::logsInItsOwnCategory()
 {
-#if QT_VERSION < QT_VERSION_CHECK(5, 3, 0)
+#if QT_VERSION < QT_VERSION_CHECK(5, 0, 0)
     COMPAT_SKIP("Qt 4 has no logging categories: the reader's line goes to qDebug()");
 #else
     QFETCH(QString, rules);

@@ -15,13 +15,17 @@
 #   With CATEGORIES ON (Qt 5 and 6, KDE's extra-cmake-modules found) the
 #   shared install lists the reader's logging category for KDebugSettings; the
 #   static one is built as if they were missing, and lists none.
+#   Neither gets the defines that the reader's own build compiles it with.
 # embed: a CMake project add_subdirectory()s the reader with VOSTREL_WERROR on
 #   and builds despite a warning of its own; it gets none of our flags, none of
-#   our tests, and one Qt.
+#   our tests, and one Qt. It holds the reader's source and header to KDE's
+#   strict defines (no keywords, no casts between text and bytes,
+#   QStringBuilder, no API deprecated up to the oldest Qt of the major).
 # pkg-config: a plain compiler line with `pkg-config --cflags --libs`, against
 #   the static and the shared library.
 # qmake: a qmake project with link_pkgconfig against the installed reader.
-# qmake-embed: a qmake project that include()s base/vostrelinfo.pri.
+# qmake-embed: a qmake project that include()s base/vostrelinfo.pri, with
+#   the same strict defines.
 # meson: a Meson project with dependency('vostrelinfo-qt<QT>').
 # meson-cmake: a Meson project with the source tree as a CMake subproject.
 #
@@ -274,7 +278,17 @@ function(check_cmake_installed shared)
     endif()
     run(${CMAKE_COMMAND} -S "${package}/consumer" -B "${WORK}/consumer" ${common}
         -DQT_MAJOR_VERSION=${QT} -DAPP_CXX=${APP_CXX} "-DCMAKE_PREFIX_PATH=${consumer_path}")
-    run(${CMAKE_COMMAND} --build "${WORK}/consumer")
+    run(${CMAKE_COMMAND} --build "${WORK}/consumer" -- VERBOSE=1)
+    # The defines that hold the reader's own build to its rules stay there.
+    string(REGEX MATCH "[^\n]*-o CMakeFiles/app.dir/[^\n]*main.cpp.o[^\n]*" line "${out}")
+    if(NOT line)
+        message(FATAL_ERROR "no compile line for the project's own main.cpp:\n${out}")
+    endif()
+    foreach(define QT_DISABLE_DEPRECATED_BEFORE QT_NO_DEPRECATED QT_NO_CAST_FROM_ASCII)
+        if(line MATCHES "-D${define}")
+            message(FATAL_ERROR "our ${define} reached the project's own code: ${line}")
+        endif()
+    endforeach()
     check_app("${WORK}/consumer/app")
 endfunction()
 
