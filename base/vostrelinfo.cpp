@@ -16,7 +16,7 @@
 #include <QFile>
 #include <QVarLengthArray>
 #include <QtGlobal>
-#if QT_VERSION >= QT_VERSION_CHECK(5, 3, 0)
+#if QT_VERSION >= QT_VERSION_CHECK(5, 0, 0)
 #include <QLoggingCategory>
 #endif
 
@@ -35,7 +35,7 @@ namespace {
 
 // The reader's debug line. The same text whatever the file's name: the host
 // application looks for it.
-#if QT_VERSION >= QT_VERSION_CHECK(5, 3, 0)
+#if QT_VERSION >= QT_VERSION_CHECK(5, 0, 0)
 // In the reader's own logging category, enabled for debug as Qt's categories
 // are: an application or its user turns the line off by name
 // ("vostrel.info.debug=false") and keeps its own. Qt 4 has none: there the
