@@ -24,7 +24,7 @@ inline bool runByCi()
 // pass unseen. A case that means nothing on a platform skips with COMPAT_SKIP.
 #define VOSTREL_SKIP_MISSING(why)                                                                  \
     do {                                                                                           \
-        const QString vostrelWhy_ = (why);                                                         \
+        const QString &vostrelWhy_ = (why);                                                        \
         if (runByCi())                                                                             \
             QFAIL(qPrintable(QLatin1String("missing under CI: ") + vostrelWhy_));                  \
         COMPAT_SKIP(qPrintable(vostrelWhy_));                                                      \

@@ -664,14 +664,18 @@ void TestVostrelInfoFormat::takesAnyDriveLetter()
 #endif
 }
 
+// What the reader logged. cppcheck does not see recordMessage() fill it (it is
+// reached through a template argument), and takes the list for always empty.
 struct LoggedMessage
 {
     QtMsgType type;
     QString category;
+    // cppcheck-suppress unusedStructMember ; read through logged()
     QString text;
 };
 static QVector<LoggedMessage> &logged()
 {
+    // cppcheck-suppress unassignedVariable ; recordMessage() appends to it
     static QVector<LoggedMessage> messages;
     return messages;
 }
@@ -702,12 +706,15 @@ void TestVostrelInfoFormat::logsOncePerReader()
     logged().clear();
     const compat::MessageHandler previous = compat::installMessageHandler<recordMessage>();
     {
+        // cppcheck-suppress unreadVariable ; made for the line it logs
         VostrelInfo info(dir.path(), fname);
     }
     compat::restoreMessageHandler(previous);
 
     QCOMPARE(logged().size(), 1);
+    // cppcheck-suppress containerOutOfBounds ; its size was 1
     QCOMPARE(logged().at(0).type, QtDebugMsg);
+    // cppcheck-suppress containerOutOfBounds ; its size was 1
     QCOMPARE(logged().at(0).text, QString(logLine));
 }
 
@@ -744,6 +751,7 @@ void TestVostrelInfoFormat::logsInItsOwnCategory()
     QLoggingCategory::setFilterRules(rules);
     const compat::MessageHandler previous = compat::installMessageHandler<recordMessage>();
     {
+        // cppcheck-suppress unreadVariable ; made for the line it logs
         VostrelInfo info(dir.path(), COMPAT_STRING("vostrel-info.txt"));
         qDebug("the application's own line");
     }
@@ -753,6 +761,7 @@ void TestVostrelInfoFormat::logsInItsOwnCategory()
     // The categories of the debug messages, as they arrived.
     QStringList categories;
     const QVector<LoggedMessage> &messages = logged();
+    // cppcheck-suppress knownEmptyContainer ; the handler filled it
     for (const LoggedMessage &message : messages) {
         if (message.type == QtDebugMsg)
             categories << message.category;

@@ -60,7 +60,7 @@
 namespace {
 
 // A build-info file is at most this large.
-constexpr qint64 MiB = 1024 * 1024;
+constexpr qint64 MiB = Q_INT64_C(1024) * 1024;
 
 struct Outcome
 {
@@ -74,7 +74,7 @@ struct Outcome
 int openDescriptors()
 {
 #ifdef Q_OS_LINUX
-    return QDir(COMPAT_STRING("/proc/self/fd")).entryList(QDir::Files | QDir::System).size();
+    return int(QDir(COMPAT_STRING("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
 #else
     return 0;
 #endif
@@ -151,10 +151,14 @@ int failNthCall(const char *, int *, void **, unsigned int *)
 
 // Makes the `call`th call at the failure point `point` from now fail with
 // `error` as its errno.
+// (Callers give the errno by its name, EIO or EINTR, which no count is.)
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void failCall(const char *point, int call, int error)
 {
     fiu_init(0);
     callsToFail = call;
+    // libfiu takes the errno as its void * failinfo, and its wrappers make an int of it again.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     fiu_enable_external(point, 1, reinterpret_cast<void *>(intptr_t(error)), 0, failNthCall);
 }
 
@@ -166,7 +170,7 @@ const char *swapTo = nullptr;
 int swapBeforeOpen(const char *, int *, void **, unsigned int *)
 {
     if (const char *from = swapFrom.exchange(nullptr))
-        ::rename(from, swapTo);
+        (void)::rename(from, swapTo); // a failed swap shows: no FIFO at the path
     return 0;
 }
 #endif
@@ -268,7 +272,7 @@ void TestVostrelInfoStorage::limitsSize_data()
 
     QTest::newRow("exactly 1 MiB reads") << MiB << false << true;
     QTest::newRow("1 MiB and 1 byte is no build-info file") << MiB + 1 << false << false;
-    QTest::newRow("a sparse file of 3 GiB fails at once") << 3 * 1024 * MiB << true << false;
+    QTest::newRow("a sparse file of 3 GiB fails at once") << 3 * (1024 * MiB) << true << false;
 }
 
 void TestVostrelInfoStorage::limitsSize()
@@ -558,7 +562,7 @@ void TestVostrelInfoStorage::stopsInEndlessLine()
         = readAll(files.mountpoint() + "/endless-line-delivered").trimmed().toLongLong(&ok);
     QVERIFY2(ok, "the fixture tells nothing of what it delivered");
     QVERIFY2(
-        delivered <= MiB + 4 * 16384,
+        delivered <= MiB + 4 * Q_INT64_C(16384),
         qPrintable(COMPAT_STRING("the reader took %1 bytes of a line without end").arg(delivered)));
 }
 

@@ -106,8 +106,12 @@ private:
 // One thread's work: `readers` readers of `fname`, every second one copied to
 // the next thread, whose copies it reads there while this thread reads its
 // own; and the copies that the previous thread hands it.
+// The mailboxes, and the records, are told apart by their names alone: the one
+// caller hands each thread the next thread's and its own.
+// NOLINTBEGIN(bugprone-easily-swappable-parameters)
 void readOnThread(const QString &mountpoint, const QString &fname, int readers, Mailbox *out,
                   Mailbox *in, Seen *own, Seen *received)
+// NOLINTEND(bugprone-easily-swappable-parameters)
 {
     const int expected = (readers + 1) / 2;
     int taken = 0;
@@ -183,6 +187,8 @@ void TestVostrelInfoThreads::readsOnManyThreads_data()
 
 void TestVostrelInfoThreads::readsOnManyThreads()
 {
+    const int longLine = 20 * 1024;
+    const int piecesFile = 40 * 1024;
     QFETCH(QString, kind);
     QFETCH(bool, readable);
 
@@ -194,9 +200,9 @@ void TestVostrelInfoThreads::readsOnManyThreads()
         QByteArray content = "Version: r29629-110321\nTarget: modela200\nTarget id: "
             + id.toLatin1() + "\nFeatures: usb:wifi\nMemory: 32\n";
         if (kind == QLatin1String("long-line"))
-            content += "Features: " + QByteArray(20 * 1024, 'f') + '\n';
+            content += "Features: " + QByteArray(longLine, 'f') + '\n';
         if (kind == QLatin1String("pieces")) {
-            for (int line = 0; content.size() < 40 * 1024; ++line)
+            for (int line = 0; content.size() < piecesFile; ++line)
                 content += "Memory: " + QByteArray::number(line) + '\n';
         }
         names.push_back(COMPAT_STRING("vostrel-info-%1.txt").arg(id));
@@ -211,6 +217,7 @@ void TestVostrelInfoThreads::readsOnManyThreads()
     const MessageCount count;
     {
         std::vector<std::thread> threads;
+        threads.reserve(threadCount);
         for (int t = 0; t < threadCount; ++t)
             threads.push_back(std::thread(readOnThread, dir.path(), names[t], readers,
                                           &mailboxes[(t + 1) % threadCount], &mailboxes[t], &own[t],

@@ -126,6 +126,7 @@ trap 'exit 130' INT TERM HUP
 # list, state and cache of the build's own.
 apt_dir=$work/apt
 mkdir -p "$apt_dir/lists/partial" "$apt_dir/parts" "$apt_dir/cache/archives/partial"
+# shellcheck disable=SC2016 # apt's own fields, which apt fills in
 apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT) $(ORIGIN)' \
     'Identifier: Packages' | awk '$4 == "Debian" { print "deb-src " $1 " " $2 " " $3 }' |
     sort -u >"$apt_dir/sources.list"

@@ -61,7 +61,7 @@ if ((windows)); then
     # The MinGW sysroot has no zlib or libpng, so Qt's bundled copies. Qt 4's
     # win32-g++ mkspec calls the unsuffixed compiler names, which must be the
     # POSIX-thread ones.
-    configure_options+=(-xplatform win32-g++ -device-option CROSS_COMPILE=$mingw-
+    configure_options+=(-xplatform win32-g++ -device-option "CROSS_COMPILE=$mingw-"
         -qt-zlib -qt-libpng)
     # qtmain, the WinMain() that a Windows GUI program (WIN32) links.
     modules+=(src/winmain)
@@ -123,7 +123,7 @@ trap 'exit 130' INT TERM HUP
 
 echo "build-qt4.sh: unpacking $archive"
 tar -xf "$archive" -C "$work"
-src=$(echo "$work"/qt-everywhere-opensource-src-4.8.7)
+src=$work/qt-everywhere-opensource-src-4.8.7
 [[ -x $src/configure ]] || {
     echo "build-qt4.sh: $archive holds no qt-everywhere-opensource-src-4.8.7/" >&2
     exit 1

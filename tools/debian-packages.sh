@@ -1,5 +1,6 @@
 # SPDX-FileCopyrightText: 2026 The VostrelInfo authors
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 
 # Sourced by the project's scripts. need_debian_packages CALLER PACKAGE...:
 # installs the packages that are missing when run as root; otherwise prints
@@ -90,6 +91,7 @@ qemu_user_fits() {
     [[ $version == 'ii '* ]] && dpkg --compare-versions "${version#ii }" ge 1:10
 }
 qemu_user_package() {
+    # shellcheck source=/dev/null # the machine's own
     if [[ $(. /etc/os-release && echo "${VERSION_CODENAME-}") == bookworm ]]; then
         echo qemu-user/bookworm-backports
     else
@@ -114,7 +116,7 @@ need_posix_mingw() {
     local mingw=${2:-x86_64-w64-mingw32}
     # Read whole first: grep -q would stop reading at the line, and the
     # compiler, still writing, die of SIGPIPE, which pipefail takes for a failure.
-    if [[ $($mingw-g++ -v 2>&1) != *'Thread model: posix'* ]]; then
+    if [[ $("$mingw-g++" -v 2>&1) != *'Thread model: posix'* ]]; then
         echo "$1: $mingw-g++ is not the POSIX-thread compiler; as root:" >&2
         echo "  update-alternatives --set $mingw-g++ /usr/bin/$mingw-g++-posix" >&2
         echo "  update-alternatives --set $mingw-gcc /usr/bin/$mingw-gcc-posix" >&2

@@ -249,6 +249,12 @@ if is_true "$(option VOSTREL_CLAZY OFF)"; then
     [[ -n ${options[CMAKE_CXX_COMPILER]-} ]] || provided+=(-DCMAKE_CXX_COMPILER=clazy)
 fi
 
+# The analysis build runs clang-tidy as it compiles, cppcheck and shellcheck
+# as tests.
+if is_true "$(option VOSTREL_ANALYSIS OFF)"; then
+    packages+=(clang-tidy cppcheck shellcheck)
+fi
+
 # What is missing, to be said at once: changes (what), commands (how).
 plan() {
     changes=()

@@ -19,7 +19,7 @@ namespace {
 
 // Runs on a thread of the pool: the constructor blocks for as long as the
 // device takes to answer.
-QSharedPointer<VostrelInfo> readDevice(QString mountPoint)
+QSharedPointer<VostrelInfo> readDevice(const QString &mountPoint)
 {
     return QSharedPointer<VostrelInfo>(
         new VostrelInfo(mountPoint, QLatin1String("vostrel-info.txt")));

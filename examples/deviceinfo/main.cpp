@@ -19,7 +19,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.size() > 2) {
-        std::fprintf(stderr, "usage: deviceinfo [MOUNTPOINT]\n");
+        (void)std::fprintf(stderr, "usage: deviceinfo [MOUNTPOINT]\n");
         return 2;
     }
 

@@ -32,11 +32,12 @@ static const char typicalFile[]
 // turn, each with its own number.
 static QByteArray fullFile(const std::initializer_list<const char *> &lines)
 {
+    const int largestFile = 1024 * 1024;
     QByteArray content;
     for (int i = 0;; ++i) {
         const QByteArray line = QByteArray(lines.begin()[size_t(i) % lines.size()])
                                     .replace("%1", QByteArray::number(i % 997));
-        if (content.size() + line.size() > 1024 * 1024)
+        if (content.size() + line.size() > largestFile)
             return content;
         content += line;
     }
@@ -76,7 +77,9 @@ static QByteArray keyDenseFile()
 
 static qint64 sink = 0;
 
-static void readFloor(QString mountpoint, QString fname)
+// By value, as the constructor takes them: the floor makes the same copies.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
+static void readFloor(QString mountpoint, QString fname) // cppcheck-suppress passedByValue
 {
     const QString path = mountpoint + QLatin1Char('/') + fname;
     if (!QFile::exists(path))

@@ -20,10 +20,10 @@
 #                           at: from the oldest their Qt takes to the newest
 #                           the compilers here know
 #   VOSTREL_TEST_OLDEST_STANDARD  the first of them
-#   VOSTREL_TEST_PLAIN      ON unless this is a sanitizer or clazy build: those
-#                           are there for their own checks, so what runs our
-#                           code again, counts its calls or builds it anew runs
-#                           in the plain builds
+#   VOSTREL_TEST_PLAIN      ON unless this is a sanitizer, clazy or analysis
+#                           build: those are there for their own checks, so
+#                           what runs our code again, counts its calls or
+#                           builds it anew runs in the plain builds
 #   VOSTREL_TEST_WINE       ON when the programs are Windows ones, run under Wine
 #   VOSTREL_TEST_NATIVE_CPU ON when this machine's kernel runs the programs
 #                           itself: this CPU's, or i386 on x86-64 (valgrind
@@ -53,7 +53,7 @@ set(VOSTREL_TEST_STANDARDS ${_vostrel_standards_${QT_MAJOR_VERSION}})
 list(GET VOSTREL_TEST_STANDARDS 0 VOSTREL_TEST_OLDEST_STANDARD)
 
 set(VOSTREL_TEST_PLAIN ON)
-if(VOSTREL_SANITIZE OR VOSTREL_TSAN OR VOSTREL_CLAZY)
+if(VOSTREL_SANITIZE OR VOSTREL_TSAN OR VOSTREL_CLAZY OR VOSTREL_ANALYSIS)
     set(VOSTREL_TEST_PLAIN OFF)
 endif()
 
@@ -395,12 +395,24 @@ endfunction()
 # program is declared (deferred to the end of test/).
 function(vostrel_write_launcher)
     get_property(programs GLOBAL PROPERTY VOSTREL_PROGRAMS)
+    # Whether a program is a GUI one, and the arguments as given, matter only
+    # where the launcher starts a virtual X server for it.
+    set(gui_default "")
+    set(keep_arguments "")
+    if(_vostrel_xvfb_run)
+        set(gui_default "gui=0\n")
+        set(keep_arguments "arguments=(\"$@\")\n")
+    endif()
     set(cases "")
     set(names "")
     foreach(entry IN LISTS programs)
         string(REGEX MATCH "^(.*):([01])$" entry "${entry}")
         set(name ${CMAKE_MATCH_1})
-        string(APPEND cases "    '${name}' | '$<TARGET_FILE:${name}>') file='$<TARGET_FILE:${name}>' gui=${CMAKE_MATCH_2} ;;\n")
+        set(gui "")
+        if(gui_default)
+            set(gui " gui=${CMAKE_MATCH_2}")
+        endif()
+        string(APPEND cases "    '${name}' | '$<TARGET_FILE:${name}>') file='$<TARGET_FILE:${name}>'${gui} ;;\n")
         list(APPEND names ${name})
     endforeach()
     set(environment "")
@@ -456,9 +468,8 @@ function(vostrel_write_launcher)
 # --which prints the file of this build's program NAME, or says which there
 # are and fails with status 2.
 set -euo pipefail
-arguments=(\"$@\")
-
-program() { # NAME-OR-FILE: sets file and gui when it is one of this build's
+${keep_arguments}
+program() { # NAME-OR-FILE: sets file (and gui, where it matters) when it is one of this build's
     case $1 in
 ${cases}    *) return 1 ;;
     esac
@@ -492,8 +503,7 @@ if (($# == 0)); then
     sed -n 's/^#   \\(vostrel-run .*\\)/usage: \\1/p' \"$0\" >&2
     exit 2
 fi
-gui=0
-if program \"$1\"; then
+${gui_default}if program \"$1\"; then
     shift
     set -- \"$file\" \"$@\"
 fi

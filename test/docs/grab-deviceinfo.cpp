@@ -45,10 +45,10 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.size() != 3) {
-        std::fprintf(stderr, "usage: grab-deviceinfo FILE.png MOUNTPOINT\n");
+        (void)std::fprintf(stderr, "usage: grab-deviceinfo FILE.png MOUNTPOINT\n");
         return 2;
     }
-    const QString file = arguments.at(1);
+    const QString &file = arguments.at(1);
 
     // The example's own size.
     DeviceInfoWindow window;
@@ -59,7 +59,7 @@ int main(int argc, char *argv[])
     window.open(arguments.at(2));
     const int status = app.exec();
     if (!grabber.saved()) {
-        std::fprintf(stderr, "grab-deviceinfo: could not save %s\n", qPrintable(file));
+        (void)std::fprintf(stderr, "grab-deviceinfo: could not save %s\n", qPrintable(file));
         return 1;
     }
     return status;

@@ -18,12 +18,12 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 3) {
-        std::fprintf(stderr, "usage: trace-vostrelinfo MOUNTPOINT FNAME\n");
+        (void)std::fprintf(stderr, "usage: trace-vostrelinfo MOUNTPOINT FNAME\n");
         return 2;
     }
     VostrelInfo info(args.at(1), args.at(2));
     // Unbuffered: in a trace, the mark that the constructor has returned.
-    std::fputs("constructed\n", stderr);
+    (void)std::fputs("constructed\n", stderr);
     std::printf("success %d, target %s, ram %d\n", info.success(), qPrintable(info.target()),
                 info.ram());
     return info.success() ? 0 : 1;
