@@ -6,6 +6,8 @@
 // 32 bits (NFS, XFS, btrfs, FUSE), and the applications that compile this file
 // into their own build seldom ask for them.
 #ifndef _FILE_OFFSET_BITS
+// The C library's own name for the switch, reserved as it is:
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 #define _FILE_OFFSET_BITS 64
 #endif
 
@@ -66,7 +68,7 @@ typedef char requireLargeFileInterfaces[largeFileInterfaces ? 1 : -1];
 
 // A build-info file holds a few hundred bytes; anything larger, by its
 // reported size or by what reading it delivers, is not one.
-const qint64 maxFileSize = 1024 * 1024;
+const qint64 maxFileSize = qint64(1024) * 1024;
 
 // The file is read in pieces of this size from its start, and a line is taken
 // in parts of at most this size. Where a carriage return stands against them
@@ -88,6 +90,7 @@ const KeyText keys[KeyCount] = {
 };
 
 // Whether `key` stands in `text` with its colon at `colon`.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a span's size, then a place in it
 bool keyAt(const char *text, int size, int colon, const KeyText &key)
 {
     const int at = colon - key.colon;
@@ -295,9 +298,9 @@ public:
         }
         m_line.resize(0);
         for (;;) {
-            const int begin = m_line.size();
+            const int begin = lineSize();
             bool lineFeed = takeLeftOver();
-            while (!lineFeed && m_line.size() - begin < pieceSize) {
+            while (!lineFeed && lineSize() - begin < pieceSize) {
                 if (m_next == m_length && !readPiece())
                     break;
                 const char c = m_piece[m_next++];
@@ -306,17 +309,17 @@ public:
                 m_line.append(c);
                 lineFeed = c == '\n';
             }
-            const int part = m_line.size() - begin;
-            if (lineFeed && part >= 2 && m_line[m_line.size() - 2] == '\r') {
-                m_line[m_line.size() - 2] = '\n';
-                m_line.resize(m_line.size() - 1);
+            const int part = lineSize() - begin;
+            if (lineFeed && part >= 2 && m_line[lineSize() - 2] == '\r') {
+                m_line[lineSize() - 2] = '\n';
+                m_line.resize(lineSize() - 1);
             }
-            if (!counted(m_line.size() - begin))
+            if (!counted(lineSize() - begin))
                 return false;
             // A full part without a line feed goes on in the next one.
             if (lineFeed || part < pieceSize) {
                 data = m_line.constData();
-                size = m_line.size();
+                size = lineSize();
                 return size > 0;
             }
         }
@@ -325,6 +328,8 @@ public:
     bool failed() const { return m_failed; }
 
 private:
+    int lineSize() const { return int(m_line.size()); }
+
     // Counts `size` bytes more of lines; false once the file has failed: one
     // that delivers more than a build-info file holds is none.
     bool counted(int size)
@@ -462,6 +467,8 @@ bool readFile(const QString &path, Values &values)
 
 } // namespace
 
+// The arguments by value are the class's API since 1.0.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 VostrelInfo::VostrelInfo(QString mountpoint, QString fname) : m_ram(0), m_success(false)
 {
     logReading();
@@ -475,7 +482,7 @@ VostrelInfo::VostrelInfo(QString mountpoint, QString fname) : m_ram(0), m_succes
         m_revision = QString(m_version).remove(QLatin1Char('r'));
         // Drop the build date: everything from the first "-" that has
         // something after it.
-        const int dash = m_revision.indexOf(QLatin1Char('-'));
+        const int dash = int(m_revision.indexOf(QLatin1Char('-')));
         if (dash >= 0 && dash < m_revision.size() - 1)
             m_revision.truncate(dash);
         m_release = QLatin1String("");

@@ -362,7 +362,7 @@ void TestVostrelInfoFormat::readsAroundItsRooms()
     // or moved at a room's edge shows.
     QByteArray value;
     for (int i = 0; i < valueSize; ++i)
-        value += char('a' + i % 26);
+        value += "abcdefghijklmnopqrstuvwxyz"[i % 26];
     QVERIFY(writeFile(dir.filePath("vostrel-info.txt"), before + "Target: " + value + end));
 
     const VostrelInfo info(dir.path(), "vostrel-info.txt");
@@ -378,8 +378,9 @@ void TestVostrelInfoFormat::readsLongPath()
     compat::TemporaryDir dir;
     QVERIFY(dir.isValid());
     QString mountpoint = dir.path();
+    const char folders[] = "abc";
     for (int i = 0; i < 3; ++i)
-        mountpoint += QLatin1Char('/') + QString(100, QLatin1Char('a' + i));
+        mountpoint += QLatin1Char('/') + QString(100, QLatin1Char(folders[i]));
     QVERIFY(QDir().mkpath(mountpoint));
     const QString fname = QString(116, QLatin1Char('n')) + COMPAT_STRING(".txt");
     QVERIFY(writeFile(mountpoint + QLatin1Char('/') + fname, "Target: far\n"));

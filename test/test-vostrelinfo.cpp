@@ -30,7 +30,7 @@ static QString writeLine(QTemporaryFile &tf, const QByteArray &prefix,
                  qPrintable(tf.errorString()));
         return QString();
     }
-    const QString filename = tf.fileName();
+    QString filename = tf.fileName();
     const QByteArray line = prefix + value + '\n';
     if (tf.write(line) != line.size() || !tf.flush()) {
         qWarning("the temporary file %s does not take its line: %s", qPrintable(filename),

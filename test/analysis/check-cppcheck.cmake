@@ -2,12 +2,11 @@
 # SPDX-License-Identifier: MIT
 
 # cppcheck over the sources that this build compiles (COMPILE_COMMANDS):
-# every finding fails, except in the sources of PENDING, whose findings are
-# listed apart. Suppressions stand at their lines (--inline-suppr), with
-# their reasons; one that no longer matches fails too.
+# every finding fails. Suppressions stand at their lines (--inline-suppr),
+# with their reasons; one that no longer matches fails too.
 #
 #   cmake -DSOURCE=... -DWORK=... -DCPPCHECK=... -DCOMPILE_COMMANDS=... -DQT_VERSION=x.y.z
-#         [-DPENDING=<path in SOURCE>;...] -P check-cppcheck.cmake
+#         -P check-cppcheck.cmake
 cmake_minimum_required(VERSION 3.21)
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
@@ -73,37 +72,4 @@ if(status EQUAL 0)
     return()
 endif()
 
-# Each finding's first line names its file; the lines after it show the code.
-string(REPLACE ";" "\\;" findings "${findings}")
-string(REPLACE "\n" ";" lines "${findings}")
-set(failing 0)
-set(pending 0)
-set(report "")
-set(pending_report "")
-set(in_pending OFF)
-foreach(line IN LISTS lines)
-    if(line MATCHES "^(.+):[0-9]+:[0-9]+: [a-z]+: .* \\[[A-Za-z0-9_]+\\]$")
-        set(file "${CMAKE_MATCH_1}")
-        cmake_path(RELATIVE_PATH file BASE_DIRECTORY "${SOURCE}")
-        set(in_pending OFF)
-        if(file IN_LIST PENDING)
-            set(in_pending ON)
-            math(EXPR pending "${pending} + 1")
-        else()
-            math(EXPR failing "${failing} + 1")
-        endif()
-    endif()
-    if(in_pending)
-        string(APPEND pending_report "${line}\n")
-    else()
-        string(APPEND report "${line}\n")
-    endif()
-endforeach()
-if(pending_report)
-    message("cppcheck: ${pending} findings in the sources still being reworked (not failing yet):\n"
-            "${pending_report}")
-endif()
-# A failure that names no pending source (cppcheck's own error too) fails.
-if(failing GREATER 0 OR pending EQUAL 0)
-    message(FATAL_ERROR "cppcheck: ${failing} findings (status ${status}):\n${report}")
-endif()
+message(FATAL_ERROR "cppcheck: findings (status ${status}):\n${findings}")
