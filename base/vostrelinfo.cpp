@@ -270,6 +270,7 @@ typedef QVarLengthArray<char, pieceSize> LineBytes;
 class Lines
 {
 public:
+    // cppcheck-suppress uninitMemberVar ; the piece is read into before any byte of it is taken
     explicit Lines(File &file)
         : m_file(file), m_length(0), m_next(0), m_delivered(0), m_total(0), m_atEnd(false),
           m_failed(false)
@@ -282,9 +283,9 @@ public:
         // Most lines lie whole among the left-over bytes: taken where they are.
         const char *from = m_piece + m_next;
         const int count = qMin(m_length - m_next, pieceSize);
-        const void *lineFeed = std::memchr(from, '\n', size_t(count));
-        if (lineFeed) {
-            size = int(static_cast<const char *>(lineFeed) - from) + 1;
+        const void *end = std::memchr(from, '\n', size_t(count));
+        if (end) {
+            size = int(static_cast<const char *>(end) - from) + 1;
             m_next += size;
             if (size >= 2 && from[size - 2] == '\r') {
                 m_line.resize(0);
@@ -468,6 +469,7 @@ bool readFile(const QString &path, Values &values)
 } // namespace
 
 // The arguments by value are the class's API since 1.0.
+// cppcheck-suppress passedByValue ; the class's API since 1.0
 // NOLINTNEXTLINE(performance-unnecessary-value-param)
 VostrelInfo::VostrelInfo(QString mountpoint, QString fname) : m_ram(0), m_success(false)
 {
