@@ -207,6 +207,10 @@ public:
     }
     // The size the file reported when it opened.
     qint64 size() const { return m_size; }
+    // Whether the file ends once the reads have delivered `delivered` bytes:
+    // where they have delivered the size it reported, as Qt takes it for a
+    // regular file. A reported size of 0 (procfs) is never reached so.
+    bool endsAfter(qint64 delivered) const { return delivered == m_size; }
     // What one read delivers: 0 at the end, -1 when it fails.
     qint64 read(char *data, qint64 maxSize)
     {
@@ -241,12 +245,17 @@ public:
         if (!QFileInfo(path).isFile())
             return false;
         m_file.setFileName(path);
-        if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || m_file.isSequential())
+        if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             return false;
+        // The size first, as the file reports it on opening: under Wine,
+        // telling whether a file is sequential reads from it.
         m_size = m_file.size();
-        return m_size <= maxFileSize;
+        return !m_file.isSequential() && m_size <= maxFileSize;
     }
     qint64 size() const { return m_size; }
+    // Only a read that delivers nothing ends the file, as reading it through
+    // QFile ends it.
+    bool endsAfter(qint64) const { return false; }
     qint64 read(char *data, qint64 maxSize) { return m_file.read(data, maxSize); }
     qint64 sizeNow() const { return m_file.size(); }
 
@@ -354,9 +363,8 @@ private:
     }
 
     // Reads the next piece, in as many reads as it takes; false when the file
-    // has ended or a read failed. The file ends where a read delivers nothing,
-    // or where the reads have delivered the size it reported, as Qt takes it
-    // for a regular file: a reported size of 0 (procfs) is never reached so.
+    // has ended or a read failed. The file ends where a read delivers
+    // nothing, or where the file says it does.
     bool readPiece()
     {
         m_length = 0;
@@ -369,7 +377,7 @@ private:
             }
             m_length += int(got);
             m_delivered += got;
-            m_atEnd = got == 0 || m_delivered == m_file.size();
+            m_atEnd = got == 0 || m_file.endsAfter(m_delivered);
         }
         return m_length > 0;
     }
