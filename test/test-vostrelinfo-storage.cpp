@@ -595,6 +595,10 @@ void TestVostrelInfoStorage::failsOnStorageFault_data()
     QTest::newRow("the open refused (EACCES)") << "refused";
     QTest::newRow("the first read failing (EIO)") << "fails-first-read";
     QTest::newRow("a read failing after 16 KiB of lines were read (EIO)") << "fails-later-read";
+    // A stat() of the path answers; the descriptor's own fstat() fails.
+    QTest::newRow("the open file's attributes failing (EIO)") << "attributes-fail-once-open";
+    QTest::newRow("the attributes failing once the file was read (EIO)")
+        << "attributes-fail-once-read";
 }
 
 void TestVostrelInfoStorage::failsOnStorageFault()
