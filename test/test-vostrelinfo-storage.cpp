@@ -596,7 +596,8 @@ void TestVostrelInfoStorage::failsOnStorageFault_data()
     QTest::newRow("the first read failing (EIO)") << "fails-first-read";
     QTest::newRow("a read failing after 16 KiB of lines were read (EIO)") << "fails-later-read";
     // A stat() of the path answers; the descriptor's own fstat() fails.
-    QTest::newRow("the open file's attributes failing (EIO)") << "attributes-fail-once-open";
+    QTest::newRow("the attributes failing once, at the look after the open (EIO)")
+        << "attributes-fail-once-open";
     QTest::newRow("the attributes failing once the file was read (EIO)")
         << "attributes-fail-once-read";
 }
@@ -612,9 +613,9 @@ void TestVostrelInfoStorage::failsOnStorageFault()
     const Outcome outcome = readBounded(files.mountpoint(), fname);
     QVERIFY2(outcome.finished, "the reader did not finish");
 #ifdef Q_OS_WIN
-    QEXPECT_FAIL("the open file's attributes failing (EIO)",
-                 "the Windows reader asks QFile::size(), which tells no error when the size "
-                 "cannot be told: it reads the file",
+    QEXPECT_FAIL("the attributes failing once, at the look after the open (EIO)",
+                 "under Wine the reader reads this file all the same: it opens it by its path "
+                 "through QFile, and asks no fstat() of its own",
                  Abort);
 #endif
     QVERIFY(!outcome.success);
