@@ -146,6 +146,9 @@ void TestVostrelInfoFormat::readsFields_data()
     QTest::newRow("key in the middle of the line")
         << QByteArray("build Version: 3.1\n")
         << QStringList {"version=build  3.1", "revision=", "release=build  3.1"};
+    QTest::newRow("the key's word without its colon in the value is no second key")
+        << QByteArray("Version: Version 2 V\n")
+        << QStringList {"version=Version 2 V", "revision=", "release=Version 2 V"};
     QTest::newRow("key removed wherever it stands")
         << QByteArray("Memory: 1Memory:6\nFeatures: a:Features:b\n")
         << QStringList {"features=a:b", "ram=16"};
@@ -162,6 +165,11 @@ void TestVostrelInfoFormat::readsFields_data()
         << QByteArray("Target:\tmodela200\n") << QStringList();
     QTest::newRow("target key needs its blank: value right after the colon")
         << QByteArray("Target:modela200\n") << QStringList();
+    // Compared with the whole key, no byte is read beyond the line's text.
+    QTest::newRow("target key needs its blank: cut off by the file's end")
+        << QByteArray("Memory: 5\nTarget:") << QStringList {"ram=5"};
+    QTest::newRow("target key needs its blank: cut off by a NUL")
+        << bytes("Target:\0 modela200\n") << QStringList();
     QTest::newRow("target id leaves the target alone")
         << QByteArray("Target: modela200\nTarget id: 7\n")
         << QStringList {"target=modela200", "targetID=7"};

@@ -599,6 +599,11 @@ void TestVostrelInfoStorage::failsOnStorageFault_data()
     QTest::newRow("the open refused (EACCES)") << "refused";
     QTest::newRow("the first read failing (EIO)") << "fails-first-read";
     QTest::newRow("a read failing after 16 KiB of lines were read (EIO)") << "fails-later-read";
+    // A stat() of the path answers; the descriptor's own fstat() fails.
+    QTest::newRow("the attributes failing once, at the look after the open (EIO)")
+        << "attributes-fail-once-open";
+    QTest::newRow("the attributes failing once the file was read (EIO)")
+        << "attributes-fail-once-read";
 }
 
 void TestVostrelInfoStorage::failsOnStorageFault()
@@ -611,6 +616,12 @@ void TestVostrelInfoStorage::failsOnStorageFault()
 
     const Outcome outcome = readBounded(files.mountpoint(), fname);
     QVERIFY2(outcome.finished, "the reader did not finish");
+#ifdef Q_OS_WIN
+    QEXPECT_FAIL("the attributes failing once, at the look after the open (EIO)",
+                 "under Wine the reader reads this file all the same: it opens it by its path "
+                 "through QFile, and asks no fstat() of its own",
+                 Abort);
+#endif
     QVERIFY(!outcome.success);
     QCOMPARE(outcome.fields, QStringList());
 #ifdef Q_OS_LINUX

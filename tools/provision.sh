@@ -244,6 +244,10 @@ if is_true "$(option VOSTREL_FUZZ OFF)"; then
     packages+=(clang libclang-rt-dev)
     [[ -n ${options[CMAKE_CXX_COMPILER]-} ]] || provided+=(-DCMAKE_CXX_COMPILER=clang++)
 fi
+# The coverage build reports with gcovr, which runs GCC's gcov.
+if is_true "$(option VOSTREL_COVERAGE OFF)"; then
+    packages+=(gcovr)
+fi
 if is_true "$(option VOSTREL_CLAZY OFF)"; then
     packages+=(clazy)
     [[ -n ${options[CMAKE_CXX_COMPILER]-} ]] || provided+=(-DCMAKE_CXX_COMPILER=clazy)

@@ -11,6 +11,7 @@
 #   vostrel_launcher_program(<target> [GUI])
 #   vostrel_add_script_test(<name> <script> LABEL <label> [TIMEOUT <seconds>]
 #                           [RUNS_PROGRAMS] [COMPILER <compiler>] [ARGS <-DNAME=VALUE>...])
+#   vostrel_counted_test(<test>...)
 #
 # What it finds, for the folders that declare tests; nothing else sets these:
 #
@@ -147,9 +148,13 @@ endif()
 
 # Memcheck runs the same programs again; it cannot run beside the sanitizers,
 # and the clazy build is there for its checks. Valgrind is Linux's, and runs
-# what the kernel runs: under qemu it would read qemu.
+# what the kernel runs: under qemu it would read qemu. The coverage build
+# counts what the plain runs reach; valgrind's runs would only take long.
 set(_vostrel_memcheck OFF)
-if(VOSTREL_TEST_PLAIN AND NOT WIN32 AND NOT VOSTREL_TEST_NATIVE_CPU)
+if(VOSTREL_COVERAGE)
+    add_feature_info("memcheck:<program>" OFF
+        "each QtTest program again under valgrind's memcheck: not in the coverage build, which counts the plain runs")
+elseif(VOSTREL_TEST_PLAIN AND NOT WIN32 AND NOT VOSTREL_TEST_NATIVE_CPU)
     add_feature_info("memcheck:<program>" OFF
         "each QtTest program again under valgrind's memcheck: not for ${CMAKE_SYSTEM_PROCESSOR}, whose programs run under qemu, not on this kernel")
 elseif(VOSTREL_TEST_PLAIN AND NOT WIN32)
@@ -244,6 +249,23 @@ if(CMAKE_CROSSCOMPILING AND CMAKE_TOOLCHAIN_FILE)
 endif()
 string(REPLACE ";" "|" _vostrel_prefix_path "${CMAKE_PREFIX_PATH}")
 
+# In the coverage build every test runs between coverage:zero, which clears
+# the counters, and coverage:base, which reports them (test/coverage/), in
+# any order and in parallel.
+set(_vostrel_coverage_fixture)
+if(VOSTREL_COVERAGE)
+    set(_vostrel_coverage_fixture coverage)
+endif()
+
+# vostrel_counted_test(<test>...): the coverage build's report waits for these
+# tests, declared in the calling folder. The functions below call it for
+# theirs; a test added otherwise calls it itself.
+function(vostrel_counted_test)
+    if(_vostrel_coverage_fixture)
+        set_property(TEST ${ARGN} APPEND PROPERTY FIXTURES_REQUIRED ${_vostrel_coverage_fixture})
+    endif()
+endfunction()
+
 set(VOSTREL_TEST_READY ON)
 # Written at the end of test/, once every program is known.
 cmake_language(DEFER CALL vostrel_write_launcher)
@@ -315,6 +337,7 @@ function(vostrel_add_qtest name)
     endif()
     add_test(NAME ${name} COMMAND ${VOSTREL_LAUNCHER} ${with} ${name})
     set_tests_properties(${name} PROPERTIES LABELS unit TIMEOUT 120 ${_vostrel_wine_fixture})
+    vostrel_counted_test(${name})
     set(valgrind ${arg_LAUNCHER} ${VALGRIND_EXECUTABLE} --error-exitcode=99 --num-callers=40)
     # Valgrind reads the program itself, as this machine's kernel runs it.
     if(_vostrel_memcheck)
@@ -375,6 +398,7 @@ function(vostrel_add_script_test name script)
     if(arg_RUNS_PROGRAMS AND _vostrel_wine_fixture)
         set_tests_properties(${name} PROPERTIES ${_vostrel_wine_fixture})
     endif()
+    vostrel_counted_test(${name})
 endfunction()
 
 # Words for the launcher's bash: each in single quotes, kept whole, a blank
