@@ -167,18 +167,19 @@ const Text versionValues[] = {
     TEXT("r-\t-"),
 };
 
-// Text with no colon, which no key can be made of.
-QByteArray filler(Random &r, int size, int carriageReturnPercent = 0)
+// A byte of text with no colon, of which no key can be made.
+char letter(Random &r)
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789 _.-";
+    return letters[r.below(int(sizeof letters) - 1)];
+}
+
+QByteArray filler(Random &r, int size, int carriageReturnPercent = 0)
+{
     QByteArray out;
     out.reserve(size);
-    for (int i = 0; i < size; ++i) {
-        if (carriageReturnPercent && r.chance(carriageReturnPercent))
-            out += '\r';
-        else
-            out += letters[r.below(int(sizeof letters) - 1)];
-    }
+    for (int i = 0; i < size; ++i)
+        out += carriageReturnPercent && r.chance(carriageReturnPercent) ? '\r' : letter(r);
     return out;
 }
 
@@ -565,14 +566,17 @@ QByteArray longLineFile(Random &r)
         const int scattered = r.chance(50) ? 0 : r.between(1, 3);
         const bool keyFirst = r.chance(50);
         QByteArray line = keyFirst ? key(r) : QByteArray();
+        line.reserve(length + length / 16);
         int counted = line.size();
         while (counted < length) {
             const int offset = counted % piece;
-            if ((offset >= piece - 2 || offset <= 1) && r.chance(30))
-                line += QByteArray(r.between(1, 3), '\r');
-            else if (scattered && r.chance(scattered))
+            if ((offset >= piece - 2 || offset <= 1) && r.chance(30)) {
+                for (int n = r.between(1, 3); n > 0; --n)
+                    line += '\r';
+            } else if (scattered && r.chance(scattered)) {
                 line += '\r';
-            line += filler(r, 1);
+            }
+            line += letter(r);
             ++counted;
         }
         if (!keyFirst) {
@@ -680,8 +684,8 @@ quint64 seedOf(Family family, int index)
     return Q_UINT64_C(0x766f737472656c00) ^ (quint64(family) << 32) ^ quint64(index);
 }
 
-// How many files in all: VOSTREL_ORACLE_FILES, for the runs under valgrind,
-// which are some fifty times slower; each family keeps its share.
+// How many files in all: VOSTREL_ORACLE_FILES, for a longer run by hand or a
+// quick one; each family keeps its share.
 int totalFiles()
 {
     const int files = compat::environmentVariableIntValue("VOSTREL_ORACLE_FILES");
