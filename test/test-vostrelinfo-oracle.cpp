@@ -52,7 +52,7 @@ struct Text
     int size;
     QByteArray bytes() const { return QByteArray(data, size); }
 };
-#define TEXT(literal)                                                                              \
+#define SAMPLE(literal)                                                                            \
     {                                                                                              \
         literal, int(sizeof(literal) - 1)                                                          \
     }
@@ -64,107 +64,107 @@ QByteArray pick(Random &r, const Text (&list)[N])
 }
 
 // In the order the format tests them.
-const Text keys[]
-    = {TEXT("Version:"), TEXT("Target: "), TEXT("Features:"), TEXT("Target id:"), TEXT("Memory:")};
+const Text keys[] = {SAMPLE("Version:"), SAMPLE("Target: "), SAMPLE("Features:"),
+                     SAMPLE("Target id:"), SAMPLE("Memory:")};
 const int keyCount = 5;
 
 // What is nearly a key: a letter, its case, the blank or the colon off, a
 // byte inside it that must not be skipped.
 const Text nearMisses[] = {
-    TEXT("Version"),     TEXT("version:"),     TEXT("VERSION:"),        TEXT("Version :"),
-    TEXT("Versio:"),     TEXT("ersion:"),      TEXT("Ver sion:"),       TEXT("Ver\rsion:"),
-    TEXT("Version\0:"),  TEXT("Version\xa0:"), TEXT("Target:"),         TEXT("Target:\t"),
-    TEXT("Target:\xa0"), TEXT("Target:\x85"),  TEXT("target: "),        TEXT("Target "),
-    TEXT("Target  "),    TEXT("Targe: "),      TEXT("Tar\rget: "),      TEXT("Target:\r "),
-    TEXT("Target id"),   TEXT("Target id :"),  TEXT("Target Id:"),      TEXT("TargetId:"),
-    TEXT("Target_id:"),  TEXT("Target  id:"),  TEXT("Target\0id:"),     TEXT("Features"),
-    TEXT("Feature:"),    TEXT("features:"),    TEXT("Features;"),       TEXT("Feat\rures:"),
-    TEXT("Memory"),      TEXT("Memory ;"),     TEXT("memory:"),         TEXT("Memor:"),
-    TEXT("Mem:"),        TEXT("Memo\0ry:"),    TEXT("Memory\x85:"),     TEXT("Target: id:"),
-    TEXT("TTarget: "),   TEXT("VVersion::"),   TEXT("Version:ersion:"), TEXT(":"),
+    SAMPLE("Version"),     SAMPLE("version:"),     SAMPLE("VERSION:"),        SAMPLE("Version :"),
+    SAMPLE("Versio:"),     SAMPLE("ersion:"),      SAMPLE("Ver sion:"),       SAMPLE("Ver\rsion:"),
+    SAMPLE("Version\0:"),  SAMPLE("Version\xa0:"), SAMPLE("Target:"),         SAMPLE("Target:\t"),
+    SAMPLE("Target:\xa0"), SAMPLE("Target:\x85"),  SAMPLE("target: "),        SAMPLE("Target "),
+    SAMPLE("Target  "),    SAMPLE("Targe: "),      SAMPLE("Tar\rget: "),      SAMPLE("Target:\r "),
+    SAMPLE("Target id"),   SAMPLE("Target id :"),  SAMPLE("Target Id:"),      SAMPLE("TargetId:"),
+    SAMPLE("Target_id:"),  SAMPLE("Target  id:"),  SAMPLE("Target\0id:"),     SAMPLE("Features"),
+    SAMPLE("Feature:"),    SAMPLE("features:"),    SAMPLE("Features;"),       SAMPLE("Feat\rures:"),
+    SAMPLE("Memory"),      SAMPLE("Memory ;"),     SAMPLE("memory:"),         SAMPLE("Memor:"),
+    SAMPLE("Mem:"),        SAMPLE("Memo\0ry:"),    SAMPLE("Memory\x85:"),     SAMPLE("Target: id:"),
+    SAMPLE("TTarget: "),   SAMPLE("VVersion::"),   SAMPLE("Version:ersion:"), SAMPLE(":"),
 };
 
 // Latin-1 white space, and bytes that are not white space though they look it.
-const Text whiteSpace[]
-    = {TEXT(" "), TEXT("\t"), TEXT("\v"), TEXT("\f"), TEXT("\r"), TEXT("\x85"), TEXT("\xa0")};
-const Text notWhiteSpace[]
-    = {TEXT("\x1c"), TEXT("\x1d"), TEXT("\x1e"), TEXT("\x1f"), TEXT("\x01"), TEXT("\x7f"),
-       TEXT("\x84"), TEXT("\x86"), TEXT("\x9f"), TEXT("\xa1"), TEXT("\xff"), TEXT("\x08")};
+const Text whiteSpace[] = {SAMPLE(" "),  SAMPLE("\t"),   SAMPLE("\v"),  SAMPLE("\f"),
+                           SAMPLE("\r"), SAMPLE("\x85"), SAMPLE("\xa0")};
+const Text notWhiteSpace[] = {SAMPLE("\x1c"), SAMPLE("\x1d"), SAMPLE("\x1e"), SAMPLE("\x1f"),
+                              SAMPLE("\x01"), SAMPLE("\x7f"), SAMPLE("\x84"), SAMPLE("\x86"),
+                              SAMPLE("\x9f"), SAMPLE("\xa1"), SAMPLE("\xff"), SAMPLE("\x08")};
 
-const Text lineEnds[] = {TEXT("\n"),   TEXT("\n"),     TEXT("\n"), TEXT("\r\n"),
-                         TEXT("\r\n"), TEXT("\r\r\n"), TEXT("\r"), TEXT("\n\r")};
+const Text lineEnds[] = {SAMPLE("\n"),   SAMPLE("\n"),     SAMPLE("\n"), SAMPLE("\r\n"),
+                         SAMPLE("\r\n"), SAMPLE("\r\r\n"), SAMPLE("\r"), SAMPLE("\n\r")};
 
 // At and beyond int's range, and what is no decimal int.
 const Text memoryValues[] = {
-    TEXT("0"),
-    TEXT("32"),
-    TEXT("-1"),
-    TEXT("+1"),
-    TEXT("-0"),
-    TEXT("2147483647"),
-    TEXT("+2147483647"),
-    TEXT("2147483648"),
-    TEXT("-2147483648"),
-    TEXT("-2147483649"),
-    TEXT("4294967295"),
-    TEXT("4294967296"),
-    TEXT("4294967297"),
-    TEXT("9223372036854775807"),
-    TEXT("9223372036854775808"),
-    TEXT("-9223372036854775808"),
-    TEXT("-9223372036854775809"),
-    TEXT("18446744073709551615"),
-    TEXT("18446744073709551616"),
-    TEXT("99999999999999999999999999"),
-    TEXT("0000000000000000000000000000042"),
-    TEXT("-0000000000000000002147483648"),
-    TEXT("00000000000000000002147483648"),
-    TEXT("+-1"),
-    TEXT("--1"),
-    TEXT("++1"),
-    TEXT("+"),
-    TEXT("-"),
-    TEXT(""),
-    TEXT("1 2"),
-    TEXT("1,000"),
-    TEXT("1.000"),
-    TEXT("1.5"),
-    TEXT("1e3"),
-    TEXT("0x10"),
-    TEXT("010"),
-    TEXT("12abc"),
-    TEXT("12\x85"),
-    TEXT("\xb2"),
-    TEXT("3\xb2"),
-    TEXT("1\r2"),
-    TEXT("1\x1f"),
-    TEXT("- 1"),
-    TEXT("32 MiB"),
+    SAMPLE("0"),
+    SAMPLE("32"),
+    SAMPLE("-1"),
+    SAMPLE("+1"),
+    SAMPLE("-0"),
+    SAMPLE("2147483647"),
+    SAMPLE("+2147483647"),
+    SAMPLE("2147483648"),
+    SAMPLE("-2147483648"),
+    SAMPLE("-2147483649"),
+    SAMPLE("4294967295"),
+    SAMPLE("4294967296"),
+    SAMPLE("4294967297"),
+    SAMPLE("9223372036854775807"),
+    SAMPLE("9223372036854775808"),
+    SAMPLE("-9223372036854775808"),
+    SAMPLE("-9223372036854775809"),
+    SAMPLE("18446744073709551615"),
+    SAMPLE("18446744073709551616"),
+    SAMPLE("99999999999999999999999999"),
+    SAMPLE("0000000000000000000000000000042"),
+    SAMPLE("-0000000000000000002147483648"),
+    SAMPLE("00000000000000000002147483648"),
+    SAMPLE("+-1"),
+    SAMPLE("--1"),
+    SAMPLE("++1"),
+    SAMPLE("+"),
+    SAMPLE("-"),
+    SAMPLE(""),
+    SAMPLE("1 2"),
+    SAMPLE("1,000"),
+    SAMPLE("1.000"),
+    SAMPLE("1.5"),
+    SAMPLE("1e3"),
+    SAMPLE("0x10"),
+    SAMPLE("010"),
+    SAMPLE("12abc"),
+    SAMPLE("12\x85"),
+    SAMPLE("\xb2"),
+    SAMPLE("3\xb2"),
+    SAMPLE("1\r2"),
+    SAMPLE("1\x1f"),
+    SAMPLE("- 1"),
+    SAMPLE("32 MiB"),
 };
 
 const Text versionValues[] = {
-    TEXT("r29629-110321"),
-    TEXT("3.15"),
-    TEXT("r"),
-    TEXT("rr"),
-    TEXT("r-"),
-    TEXT("r-1"),
-    TEXT("-r"),
-    TEXT("r12-"),
-    TEXT("r12--"),
-    TEXT("r1-2-3"),
-    TEXT("rrr12rr-34"),
-    TEXT("R12-3"),
-    TEXT("r12R3-4"),
-    TEXT(""),
-    TEXT("-"),
-    TEXT("r12\r-3"),
-    TEXT("r\xa0-1"),
-    TEXT("r-\x85"),
-    TEXT("r1 - 2"),
-    TEXT("v1.0-r2"),
-    TEXT("r29629M-110321"),
-    TEXT("r-\t-"),
+    SAMPLE("r29629-110321"),
+    SAMPLE("3.15"),
+    SAMPLE("r"),
+    SAMPLE("rr"),
+    SAMPLE("r-"),
+    SAMPLE("r-1"),
+    SAMPLE("-r"),
+    SAMPLE("r12-"),
+    SAMPLE("r12--"),
+    SAMPLE("r1-2-3"),
+    SAMPLE("rrr12rr-34"),
+    SAMPLE("R12-3"),
+    SAMPLE("r12R3-4"),
+    SAMPLE(""),
+    SAMPLE("-"),
+    SAMPLE("r12\r-3"),
+    SAMPLE("r\xa0-1"),
+    SAMPLE("r-\x85"),
+    SAMPLE("r1 - 2"),
+    SAMPLE("v1.0-r2"),
+    SAMPLE("r29629M-110321"),
+    SAMPLE("r-\t-"),
 };
 
 // A byte of text with no colon, of which no key can be made.
@@ -260,8 +260,8 @@ void overwrite(QByteArray &content, int from, const QByteArray &text)
 
 QByteArray typicalFile(Random &r)
 {
-    static const Text targets[]
-        = {TEXT("modela200"), TEXT("ipod6g"), TEXT("sansaclip"), TEXT("h300"), TEXT("x5")};
+    static const Text targets[] = {SAMPLE("modela200"), SAMPLE("ipod6g"), SAMPLE("sansaclip"),
+                                   SAMPLE("h300"), SAMPLE("x5")};
     const QByteArray space = r.chance(10) ? QByteArray() : QByteArray(" ");
     QList<QByteArray> lines;
     if (r.chance(85))
@@ -964,19 +964,20 @@ void TestVostrelInfoOracle::readsAsRelease100()
 
     const QString name = COMPAT_STRING("vostrel-info.txt");
     const QString path = m_dir.filePath(name);
+    // Kept open for writing each file in turn: under Wine an open costs more
+    // than a small file's read.
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::ReadWrite), qPrintable(path));
     for (int index = 0; index < files; ++index) {
         const quint64 seed = seedOf(Family(family), index);
         Random random(seed);
         const QByteArray content = generate(Family(family), random, index);
-        {
-            // Written over and then cut to size: a file truncated to nothing
-            // and written again is flushed to the disk at its close (ext4's
-            // auto_da_alloc), which would cost more than both reads.
-            QFile file(path);
-            QVERIFY2(file.open(QIODevice::ReadWrite) && file.write(content) == content.size()
-                         && file.resize(content.size()),
-                     qPrintable(path));
-        }
+        // Written over and then cut to size: a file truncated to nothing and
+        // written again is flushed to the disk at its close (ext4's
+        // auto_da_alloc), which would cost more than the reads.
+        QVERIFY2(file.seek(0) && file.write(content) == content.size() && file.flush()
+                     && file.resize(content.size()),
+                 qPrintable(path));
         const QString dir = m_dir.path();
         const Reading current = readLogged([&] { return currentReading(dir, name); });
         const Reading release = readLogged([&] { return oracle::read(dir, name); });
