@@ -42,7 +42,10 @@ namespace {
 // are: an application or its user turns the line off by name
 // ("vostrel.info.debug=false") and keeps its own. Qt 4 has none: there the
 // line goes to qDebug().
-Q_LOGGING_CATEGORY(lcVostrelInfo, "vostrel.info")
+// Its branches are the C++ runtime's guard of a function-local static: one
+// taken only when threads race to its first use, two for a constructor that
+// throws, which none does.
+Q_LOGGING_CATEGORY(lcVostrelInfo, "vostrel.info") // GCOVR_EXCL_BR_LINE
 
 // Out of line, so that a race detector's report on the category, made on
 // first use behind the C++ runtime's guard, names this function alone.

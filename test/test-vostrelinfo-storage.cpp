@@ -522,6 +522,12 @@ void TestVostrelInfoStorage::followsFileThatChanges_data()
     QTest::newRow("a line added at every read, without end")
         << "appending" << false << QStringList();
     QTest::newRow("shrunk in the middle of a line") << "shrinks" << false << QStringList();
+    // The 1 MiB are counted as the lines hold them: the carriage return
+    // before a line feed goes, whichever way the line is read.
+    QTest::newRow("reported size 0, 1 MiB once a CRLF's carriage return goes")
+        << "crlf-at-1-mib" << true << QStringList {"target=a"};
+    QTest::newRow("reported size 0, 1 MiB once a CRLF across two pieces loses its carriage return")
+        << "crlf-across-pieces-at-1-mib" << true << QStringList {"target=a"};
     // What reading delivers would pass: only the size it reports is too large.
     QTest::newRow("reporting 2 MiB, delivering 31 bytes")
         << "reports-2-mib" << false << QStringList();
