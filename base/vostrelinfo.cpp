@@ -237,7 +237,7 @@ private:
 };
 #else
 // Without descriptors to check, the file is opened by its path, unbuffered:
-// each read is one read of the system's.
+// its reads go to the system's, with no buffer of Qt's between.
 class File
 {
 public:
