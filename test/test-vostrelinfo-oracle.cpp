@@ -717,16 +717,7 @@ Reading readLogged(Read read)
 Reading currentReading(const QString &dir, const QString &name)
 {
     VostrelInfo info(dir, name);
-    Reading reading;
-    reading.version = info.version();
-    reading.revision = info.revision();
-    reading.release = info.release();
-    reading.target = info.target();
-    reading.targetID = info.targetID();
-    reading.features = info.features();
-    reading.ram = info.ram();
-    reading.success = info.success();
-    return reading;
+    return readingOf(info);
 }
 
 #if QT_VERSION < QT_VERSION_CHECK(5, 0, 0)

@@ -19,14 +19,5 @@
 Reading oracle::read(const QString &mountpoint, const QString &fname)
 {
     VostrelInfoOracle info(mountpoint, fname);
-    Reading reading;
-    reading.version = info.version();
-    reading.revision = info.revision();
-    reading.release = info.release();
-    reading.target = info.target();
-    reading.targetID = info.targetID();
-    reading.features = info.features();
-    reading.ram = info.ram();
-    reading.success = info.success();
-    return reading;
+    return readingOf(info);
 }

@@ -18,6 +18,22 @@ struct Reading
     QStringList messages;
 };
 
+// What `info`, a reader of either release, made of its file.
+template<class Reader>
+Reading readingOf(Reader &info)
+{
+    Reading reading;
+    reading.version = info.version();
+    reading.revision = info.revision();
+    reading.release = info.release();
+    reading.target = info.target();
+    reading.targetID = info.targetID();
+    reading.features = info.features();
+    reading.ram = info.ram();
+    reading.success = info.success();
+    return reading;
+}
+
 namespace oracle {
 
 // Reads the file at `fname` beneath `mountpoint` with release 1.0.0's reader
