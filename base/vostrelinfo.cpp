@@ -210,10 +210,11 @@ public:
     }
     // The size the file reported when it opened.
     qint64 size() const { return m_size; }
-    // Whether the file ends once the reads have delivered `delivered` bytes:
-    // where they have delivered the size it reported, as Qt takes it for a
-    // regular file. A reported size of 0 (procfs) is never reached so.
-    bool endsAfter(qint64 delivered) const { return delivered == m_size; }
+    // Whether the file has ended after a read that delivered `got` bytes,
+    // `delivered` in all: where a read delivers nothing, or where the reads
+    // have delivered the size it reported, as Qt takes it for a regular
+    // file. A reported size of 0 (procfs) is never reached so.
+    bool endsAfter(qint64 got, qint64 delivered) const { return got == 0 || delivered == m_size; }
     // What one read delivers: 0 at the end, -1 when it fails.
     qint64 read(char *data, qint64 maxSize)
     {
@@ -258,7 +259,7 @@ public:
     qint64 size() const { return m_size; }
     // Only a read that delivers nothing ends the file, as reading it through
     // QFile ends it.
-    bool endsAfter(qint64) const { return false; }
+    bool endsAfter(qint64 got, qint64) const { return got == 0; }
     qint64 read(char *data, qint64 maxSize) { return m_file.read(data, maxSize); }
     qint64 sizeNow() const { return m_file.size(); }
 
@@ -366,8 +367,7 @@ private:
     }
 
     // Reads the next piece, in as many reads as it takes; false when the file
-    // has ended or a read failed. The file ends where a read delivers
-    // nothing, or where the file says it does.
+    // has ended or a read failed.
     bool readPiece()
     {
         m_length = 0;
@@ -380,7 +380,7 @@ private:
             }
             m_length += int(got);
             m_delivered += got;
-            m_atEnd = got == 0 || m_file.endsAfter(m_delivered);
+            m_atEnd = m_file.endsAfter(got, m_delivered);
         }
         return m_length > 0;
     }
