@@ -18,6 +18,8 @@
 #include <QStringList>
 #include <QtTest>
 
+#include <utility>
+
 namespace {
 
 const int piece = 16384;
@@ -174,6 +176,7 @@ char letter(Random &r)
     return letters[r.below(int(sizeof letters) - 1)];
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a size, then a share in percent
 QByteArray filler(Random &r, int size, int carriageReturnPercent = 0)
 {
     QByteArray out;
@@ -185,6 +188,7 @@ QByteArray filler(Random &r, int size, int carriageReturnPercent = 0)
 
 // A value's bytes: mostly plain, with white space, other control bytes, bytes
 // above 0x7f, colons, dashes and lowercase "r" mixed in by `odd` percent.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a size, then how many in 100 bytes are odd
 QByteArray value(Random &r, int size, int odd)
 {
     static const char plain[]
@@ -282,8 +286,8 @@ QByteArray typicalFile(Random &r)
         lines << "Other: value";
     if (r.chance(10))
         lines << QByteArray();
-    for (int i = lines.size() - 1; i > 0; --i)
-        qSwap(lines[i], lines[r.below(i + 1)]);
+    for (int i = int(lines.size()) - 1; i > 0; --i)
+        std::swap(lines[i], lines[r.below(i + 1)]);
     // Files with CRLF line ends throughout, as some tools write them.
     if (r.chance(25)) {
         QByteArray out;
@@ -394,7 +398,7 @@ QByteArray memoryFile(Random &r)
         lines << line;
     }
     if (r.chance(30))
-        lines.insert(r.below(lines.size() + 1), "Target: " + value(r, 6, 0));
+        lines.insert(r.below(int(lines.size()) + 1), "Target: " + value(r, 6, 0));
     return joined(r, lines);
 }
 
@@ -421,7 +425,7 @@ QByteArray nulFile(Random &r)
 {
     QByteArray content = r.chance(50) ? keyFragmentFile(r) : typicalFile(r);
     for (int n = r.between(1, 3); n > 0; --n)
-        content.insert(r.below(content.size() + 1), '\0');
+        content.insert(r.below(int(content.size()) + 1), '\0');
     return content;
 }
 
@@ -448,12 +452,12 @@ void placeAtEdge(Random &r, QByteArray &content, int edge)
         // A short one across the edge.
         const QByteArray line = (r.chance(60) ? QByteArray("\n") : QByteArray()) + key(r)
             + blanks(r, 1) + value(r, r.between(1, 40), 10);
-        overwrite(content, at - r.below(line.size() + 1), line);
+        overwrite(content, at - r.below(int(line.size()) + 1), line);
         break;
     }
     case 1:
         // The line that holds the edge, whatever its length.
-        overwrite(content, content.lastIndexOf('\n', qMax(0, at - 1)) + 1, key(r));
+        overwrite(content, int(content.lastIndexOf('\n', qMax(0, at - 1))) + 1, key(r));
         break;
     case 2: {
         // A line that starts a part's length or two before the edge, or
@@ -461,7 +465,7 @@ void placeAtEdge(Random &r, QByteArray &content, int edge)
         static const int before[] = {piece - 1, piece, piece + 1, 2 * piece - 1, 2 * piece + 1};
         const int start
             = qMax(0, at - (r.chance(60) ? before[r.below(5)] : r.between(1, 3 * piece)));
-        const int end = qMin(content.size(), at + r.between(1, 200));
+        const int end = qMin(int(content.size()), at + r.between(1, 200));
         for (int i = start; i < end; ++i) {
             if (content.at(i) == '\n')
                 content[i] = 'x';
@@ -540,7 +544,7 @@ QByteArray pieceEdgeFile(Random &r)
         int edge = piece * r.between(1, pieces);
         if (r.chance(40)) {
             // 16 KiB on from the start of a line.
-            const int start = content.lastIndexOf('\n', r.below(size)) + 1;
+            const int start = int(content.lastIndexOf('\n', r.below(size))) + 1;
             edge = start + piece;
         }
         if (edge < size)
@@ -567,11 +571,11 @@ QByteArray longLineFile(Random &r)
         const bool keyFirst = r.chance(50);
         QByteArray line = keyFirst ? key(r) : QByteArray();
         line.reserve(length + length / 16);
-        int counted = line.size();
+        int counted = int(line.size());
         while (counted < length) {
             const int offset = counted % piece;
             if ((offset >= piece - 2 || offset <= 1) && r.chance(30)) {
-                for (int n = r.between(1, 3); n > 0; --n)
+                for (int run = r.between(1, 3); run > 0; --run)
                     line += '\r';
             } else if (scattered && r.chance(scattered)) {
                 line += '\r';
@@ -581,7 +585,9 @@ QByteArray longLineFile(Random &r)
         }
         if (!keyFirst) {
             const QByteArray text = key(r) + value(r, r.between(1, 30), 10);
-            overwrite(line, r.chance(50) ? r.below(line.size()) : line.size() - text.size(), text);
+            overwrite(line,
+                      r.chance(50) ? r.below(int(line.size())) : int(line.size() - text.size()),
+                      text);
         }
         content += line + lineEnd(r);
         if (r.chance(50))
@@ -614,7 +620,7 @@ QByteArray mebibyteFile(Random &r, int index)
         // Lines that end with each piece, carriage returns in the next one.
         while (content.size() < size) {
             const QByteArray line = key(r) + filler(r, piece - 20 - 1, 0) + "\rz\r";
-            content += line + filler(r, piece - line.size() - 1, 0) + '\n';
+            content += line + filler(r, piece - int(line.size()) - 1, 0) + '\n';
         }
         break;
     default:
@@ -627,7 +633,7 @@ QByteArray mebibyteFile(Random &r, int index)
     // The last line is a key's, ending at the end of the file.
     const QByteArray last = "\n" + key(r) + value(r, r.between(1, 20), 0)
         + (r.chance(50) ? QByteArray("\n") : QByteArray());
-    overwrite(content, size - last.size(), last);
+    overwrite(content, size - int(last.size()), last);
     return content;
 }
 
@@ -828,8 +834,8 @@ QString shown(const QString &text, int from)
 {
     if (text.isNull())
         return COMPAT_STRING("null");
-    const int begin = qMax(0, qMin(from - 16, text.size() - 64));
-    const int end = qMin(text.size(), begin + 64);
+    const int begin = qMax(0, qMin(from - 16, int(text.size()) - 64));
+    const int end = qMin(int(text.size()), begin + 64);
     QString out = QLatin1String("\"");
     if (begin > 0)
         out += COMPAT_STRING("...");
