@@ -101,15 +101,20 @@ public:
             *why = program + COMPAT_STRING(" does not start");
             return false;
         }
-        for (int tries = 0; tries < 250; ++tries) {
-            if (isMounted())
-                return true;
-            if (m_process.waitForFinished(20))
-                break;
+        QElapsedTimer clock;
+        clock.start();
+        while (!isMounted()) {
+            if (m_process.state() == QProcess::NotRunning || m_process.waitForFinished(20)) {
+                *why = program + COMPAT_STRING(" did not mount: ")
+                    + QString::fromLocal8Bit(m_process.readAllStandardError().right(300));
+                return false;
+            }
+            if (clock.elapsed() > 60000) {
+                *why = program + COMPAT_STRING(" did not mount in a minute");
+                return false;
+            }
         }
-        *why = program + COMPAT_STRING(" did not mount: ")
-            + QString::fromLocal8Bit(m_process.readAllStandardError().right(300));
-        return false;
+        return true;
     }
 
 private:
