@@ -328,7 +328,7 @@ void TestVostrelInfoStorage::readsKernelFileToItsEnd()
 #endif
     QProcess child;
     child.setEnvironment(environment);
-    child.start("/bin/cat");
+    child.start("/bin/cat", QStringList());
     if (!child.waitForStarted())
         VOSTREL_SKIP_MISSING("/bin/cat does not start with this environment (a stack limit "
                              "too small for it: ulimit -s)");
