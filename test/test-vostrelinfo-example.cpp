@@ -64,9 +64,15 @@ QStringList form(DeviceInfoWindow &window)
                                       : COMPAT_STRING("(no features list)"));
 }
 
+// The form for `whole` and for `other`.
 QStringList wholeForm()
 {
     return {"r29629-110321", "29629", QString(), "modela200", "0x2a", "1234 MiB", "usb,wifi"};
+}
+
+QStringList otherForm()
+{
+    return {"r30117-120412", "30117", QString(), "modelb300", "0x2b", "512 MiB", "gps"};
 }
 
 // Lets events through until `done()` holds, for a minute at most: a hang
@@ -313,7 +319,7 @@ void TestVostrelInfoExample::duringStall()
         window.open(dir.path());
         QVERIFY2(waitFor([&] { return !shown.isEmpty(); }),
                  "the other device did not show during the stall");
-        expected = {"r30117-120412", "30117", QString(), "modelb300", "0x2b", "512 MiB", "gps"};
+        expected = otherForm();
         QCOMPARE(form(window), expected);
         QVERIFY(!busy->isVisible());
     }
