@@ -156,8 +156,8 @@ bool paints(QWidget *widget, QString *why)
     return true;
 }
 
-// Once every read has reported, its thread goes: the threads that the
-// window's reads still run on.
+// The threads of the window's reads that have not gone yet: each goes once
+// its read has reported.
 QList<QThread *> readers(DeviceInfoWindow &window)
 {
     return window.findChildren<QThread *>();
@@ -307,6 +307,8 @@ void TestVostrelInfoExample::duringStall()
                                       "GUI thread")
                             .arg(stall(fixture, held))));
     QVERIFY(busy->isVisible());
+    // The test knows that a read has reported once its thread has gone.
+    QVERIFY2(!readers(window).isEmpty(), "the held read runs on no thread of the window's");
     QString why;
     QVERIFY2(paints(busy, &why), qPrintable(why));
     QVERIFY(shown.isEmpty());
@@ -329,9 +331,9 @@ void TestVostrelInfoExample::duringStall()
              qPrintable(COMPAT_STRING("the read was %1 before the test let it go").arg(before)));
 
     QVERIFY(fixture.releaseStalls());
-    // Every read has reported once its thread has gone: the stalled one's
-    // result reaches the window before its thread object's deletion does.
-    QVERIFY2(waitFor([&] { return readers(window).isEmpty(); }),
+    // The stalled read's result reaches the window before its thread
+    // object's deletion does.
+    QVERIFY2(waitFor([&] { return !shown.isEmpty() && readers(window).isEmpty(); }),
              "a read did not report, or its thread did not go");
     QCOMPARE(stall(fixture, held), COMPAT_STRING("released"));
     QCOMPARE(shown.count(), 1);
