@@ -69,9 +69,9 @@ DeviceInfoWindow::DeviceInfoWindow(QWidget *parent)
     layout->addWidget(m_message);
     layout->addWidget(m_form, 1);
 
-    // A queued signal's arguments are copied by type name: Qt 5 and 6 learn
-    // this one from the signal, Qt 4 from here.
-    qRegisterMetaType<Reading>("QSharedPointer<VostrelInfo>");
+    // Before the first queued connection, on every Qt: a connection made
+    // with SIGNAL() and SLOT() registers no argument's type.
+    qRegisterMetaType<Reading>();
 }
 
 DeviceInfoWindow::~DeviceInfoWindow()

@@ -16,9 +16,9 @@ class QLabel;
 class QListWidget;
 class QProgressBar;
 
-// A queued signal copies its arguments through Qt's meta-type system, which
-// needs a type with a default value: the reader has none, a shared pointer
-// to it has.
+// A queued signal copies its arguments through Qt's meta-type system, by the
+// name that the signal spells, and a type there needs a default value: the
+// reader has none, a shared pointer to it has.
 Q_DECLARE_METATYPE(QSharedPointer<VostrelInfo>)
 
 // Reads the build-info file of one device on a thread of its own, then hands
