@@ -128,32 +128,25 @@ private:
     int m_count = 0;
 };
 
-// Whether the widget paints: drawn through its style into an image, as the
-// GUI thread draws it on screen, and once more through the event loop, asked
-// to update. Qt 6.4's raster engine hands part of drawing a busy progress bar
-// to Qt's global thread pool and waits for it.
-bool paints(QWidget *widget, QString *why)
+// Whether the widget draws something, through its style into an image, as
+// the GUI thread draws it on screen. Qt 6.4's raster engine hands part of
+// drawing a busy progress bar to Qt's global thread pool and waits for it.
+bool draws(QWidget *widget)
 {
-    const QImage blank = [widget] {
-        QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(0);
-        return image;
-    }();
+    QImage blank(widget->size(), QImage::Format_ARGB32_Premultiplied);
+    blank.fill(0);
     QImage picture = blank;
     widget->render(&picture);
-    if (picture == blank) {
-        *why = COMPAT_STRING("%1 drew nothing")
-                   .arg(QLatin1String(widget->metaObject()->className()));
-        return false;
-    }
+    return picture != blank;
+}
+
+// Whether the widget, asked to update, gets its paint event through the
+// event loop.
+bool paintsOnUpdate(QWidget *widget)
+{
     PaintCount paints(widget);
     widget->update();
-    if (!waitFor([&paints] { return paints.count() > 0; })) {
-        *why = COMPAT_STRING("%1 got no paint event after update()")
-                   .arg(QLatin1String(widget->metaObject()->className()));
-        return false;
-    }
-    return true;
+    return waitFor([&paints] { return paints.count() > 0; });
 }
 
 // The threads of the window's reads that have not gone yet: each goes once
@@ -267,23 +260,27 @@ void TestVostrelInfoExample::duringStall()
         QCOMPARE(stall(fixture, held), COMPAT_STRING("held"));
 
         QVERIFY(writeFile(close, QByteArray()));
+        // Its last words; on Windows its stdout writes "\r\n".
         QByteArray out;
-        const bool quit = waitFor([&] {
+        waitFor([&] {
             out += example.readAllStandardOutput();
-            return out.contains("quit\n") || example.state() == QProcess::NotRunning;
+            return out.contains("quit") || example.state() == QProcess::NotRunning;
         });
-        QVERIFY2(quit && out.contains("quit\n"),
-                 qPrintable(COMPAT_STRING("closed during the stall, the example did not quit: %1")
-                                .arg(QString::fromLocal8Bit(example.readAllStandardError()))));
+        QVERIFY2(out.contains("quit"),
+                 qPrintable(example.state() == QProcess::NotRunning
+                                ? COMPAT_STRING("the example ended with status %1 before it quit")
+                                      .arg(example.exitCode())
+                                : COMPAT_STRING("closed during the stall, the example did not "
+                                                "quit")));
         QVERIFY2(stall(fixture, held) == QLatin1String("held"),
                  qPrintable(COMPAT_STRING("the example quit once the fixture had stopped holding "
                                           "its read (%1), not during the stall")
                                 .arg(stall(fixture, held))));
 
-        // The process ends once the read has gone too, on Linux, whose
-        // kernel waits for a read that the fixture has been handed.
+        // On Linux the process ends once the read has gone too: the kernel
+        // waits for a read that it has handed to the fixture.
         QVERIFY(fixture.releaseStalls());
-        QVERIFY2(example.waitForFinished(60000),
+        QVERIFY2(example.state() == QProcess::NotRunning || example.waitForFinished(60000),
                  "the example did not end once its read was let go");
         QCOMPARE(example.exitStatus(), QProcess::NormalExit);
         QCOMPARE(example.exitCode(), 0);
@@ -309,8 +306,13 @@ void TestVostrelInfoExample::duringStall()
     QVERIFY(busy->isVisible());
     // The test knows that a read has reported once its thread has gone.
     QVERIFY2(!readers(window).isEmpty(), "the held read runs on no thread of the window's");
-    QString why;
-    QVERIFY2(paints(busy, &why), qPrintable(why));
+    QVERIFY2(draws(busy), "the busy indicator drew nothing");
+    const QString drawn = stall(fixture, held);
+    QVERIFY2(drawn == QLatin1String("held"),
+             qPrintable(COMPAT_STRING("the read was %1 once the busy indicator had drawn: its "
+                                      "drawing waited for the read")
+                            .arg(drawn)));
+    QVERIFY2(paintsOnUpdate(busy), "the busy indicator got no paint event after update()");
     QVERIFY(shown.isEmpty());
 
     QStringList expected = wholeForm();
