@@ -5,12 +5,13 @@
 #define FUSEFIXTURE_H
 
 // fixtures/fuse-fixture.py mounted for a test: files that misbehave while
-// they are read, and a device whose read stalls. The test's build names the
-// script (VOSTREL_FUSE_FIXTURE_SCRIPT).
+// they are read, and a device whose read stalls until the test lets it go.
+// The test's build names the script (VOSTREL_FUSE_FIXTURE_SCRIPT).
 
 #include "qtcompat.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -77,8 +78,10 @@ public:
         }
     }
 
-    // Starts `program` and waits for its mount to appear; on failure `why`
-    // says what is missing.
+    // Starts `program` and waits for its mount to appear, or for it to give
+    // up; on failure `why` says what is missing. Python starts in a fraction
+    // of a second, on a loaded machine in several: the minute is a hang
+    // guard, not a judgement.
     bool mount(const QString &program, const QStringList &arguments, const QString &mountpoint,
                QString *why)
     {
@@ -98,15 +101,20 @@ public:
             *why = program + COMPAT_STRING(" does not start");
             return false;
         }
-        for (int tries = 0; tries < 250; ++tries) {
-            if (isMounted())
-                return true;
-            if (m_process.waitForFinished(20))
-                break;
+        QElapsedTimer clock;
+        clock.start();
+        while (!isMounted()) {
+            if (m_process.state() == QProcess::NotRunning || m_process.waitForFinished(20)) {
+                *why = program + COMPAT_STRING(" did not mount: ")
+                    + QString::fromLocal8Bit(m_process.readAllStandardError().right(300));
+                return false;
+            }
+            if (clock.elapsed() > 60000) {
+                *why = program + COMPAT_STRING(" did not mount in a minute");
+                return false;
+            }
         }
-        *why = program + COMPAT_STRING(" did not mount: ")
-            + QString::fromLocal8Bit(m_process.readAllStandardError().right(300));
-        return false;
+        return true;
     }
 
 private:
@@ -168,6 +176,23 @@ public:
     QString why() const
     {
         return m_why;
+    }
+
+    // How each read that the stalling device held since the mount stands, in
+    // order: "held", "released" (by releaseStalls()) or "timed out" (by the
+    // fixture, after long: no test waits for that).
+    QStringList stalls() const
+    {
+        QStringList states = QString::fromLatin1(readAll(m_mountpoint + COMPAT_STRING("/stalls")))
+                                 .split(QLatin1Char('\n'));
+        states.removeAll(QString());
+        return states;
+    }
+    // Lets every held read go.
+    bool releaseStalls() const
+    {
+        QFile release(m_mountpoint + COMPAT_STRING("/release-stalls"));
+        return release.open(QIODevice::ReadOnly);
     }
 
 private:

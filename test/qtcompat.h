@@ -38,7 +38,6 @@
 #define COMPAT_STRING(str) QStringLiteral(str)
 #define COMPAT_GUILESS_MAIN(TestObject) QTEST_GUILESS_MAIN(TestObject)
 #define COMPAT_SKIP(message) QSKIP(message)
-#define COMPAT_TRY_VERIFY(expr) QTRY_VERIFY(expr)
 
 #else
 
@@ -57,14 +56,6 @@
     do {                                                                                           \
         QTest::qSkip(message, QTest::SkipSingle, __FILE__, __LINE__);                              \
         return;                                                                                    \
-    } while (false)
-
-// Polls `expr` for up to five seconds, letting events through, then verifies it.
-#define COMPAT_TRY_VERIFY(expr)                                                                    \
-    do {                                                                                           \
-        for (int qtry_ = 0; qtry_ < 500 && !(expr); ++qtry_)                                       \
-            QTest::qWait(10);                                                                      \
-        QVERIFY(expr);                                                                             \
     } while (false)
 
 #endif

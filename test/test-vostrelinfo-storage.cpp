@@ -332,15 +332,16 @@ void TestVostrelInfoStorage::readsKernelFileToItsEnd()
 #endif
     QProcess child;
     child.setEnvironment(environment);
-    child.start("/bin/sleep", {"60"});
+    child.start("/bin/cat", QStringList());
     if (!child.waitForStarted())
-        VOSTREL_SKIP_MISSING("/bin/sleep does not start with this environment (a stack limit "
+        VOSTREL_SKIP_MISSING("/bin/cat does not start with this environment (a stack limit "
                              "too small for it: ulimit -s)");
+    // Until the child has run exec(), its environ is a copy of ours: cat
+    // echoing a line says it has. (Bounded, a hang guard: it echoes at once.)
+    child.write("ready\n");
+    while (!child.canReadLine() && child.waitForReadyRead(60000)) { }
+    QVERIFY2(child.canReadLine(), "cat did not echo its line");
     const QString mountpoint = COMPAT_STRING("/proc/%1").arg(compat::processId(child));
-    // Until the child has run exec(), its environ is a copy of ours, and
-    // until exec() has set it up, it is empty.
-    COMPAT_TRY_VERIFY(readAll(mountpoint + "/cmdline").startsWith("/bin/sleep")
-                      && !readAll(mountpoint + "/environ").isEmpty());
     if (QFileInfo(mountpoint + "/environ").size() != 0)
         COMPAT_SKIP("/proc reports sizes here");
 

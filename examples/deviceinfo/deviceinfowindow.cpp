@@ -13,19 +13,24 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QVBoxLayout>
-#include <QtConcurrentRun>
 
 namespace {
 
-// Runs on a thread of the pool: the constructor blocks for as long as the
-// device takes to answer.
-QSharedPointer<VostrelInfo> readDevice(const QString &mountPoint)
-{
-    return QSharedPointer<VostrelInfo>(
-        new VostrelInfo(mountPoint, QLatin1String("vostrel-info.txt")));
-}
+// A name of its own: C++98, which the example keeps to on Qt 4, takes no ">>"
+// closing two template argument lists.
+typedef QSharedPointer<VostrelInfo> Reading;
 
 } // namespace
+
+DeviceReader::DeviceReader(const QString &mountPoint, QObject *parent)
+    : QThread(parent), m_mountPoint(mountPoint)
+{ }
+
+void DeviceReader::run()
+{
+    const Reading info(new VostrelInfo(m_mountPoint, QLatin1String("vostrel-info.txt")));
+    emit resultReady(m_mountPoint, info);
+}
 
 DeviceInfoWindow::DeviceInfoWindow(QWidget *parent)
     : QWidget(parent), m_location(new QLabel(tr("Choose the folder where a device is mounted."))),
@@ -64,11 +69,22 @@ DeviceInfoWindow::DeviceInfoWindow(QWidget *parent)
     layout->addWidget(m_message);
     layout->addWidget(m_form, 1);
 
-    connect(&m_watcher, SIGNAL(finished()), this, SLOT(showInfo()));
+    // Before the first queued connection, on every Qt: a connection made
+    // with SIGNAL() and SLOT() registers no argument's type.
+    qRegisterMetaType<Reading>();
 }
 
-// Out of line: the watcher's template code stays in this file.
-DeviceInfoWindow::~DeviceInfoWindow() { }
+DeviceInfoWindow::~DeviceInfoWindow()
+{
+    // A read that still waits for its device outlives the window: deleting
+    // a QThread that runs is fatal (qFatal on Qt 5 and 6), and the window
+    // deletes its children. Let go, it still deletes itself once its read
+    // returns; one that never returns is left, on purpose, to the process's
+    // exit, which ends its thread where it waits, as nothing waits for it.
+    const QList<DeviceReader *> readers = findChildren<DeviceReader *>();
+    for (int i = 0; i < readers.size(); ++i)
+        readers.at(i)->setParent(0);
+}
 
 QLabel *DeviceInfoWindow::addField(const char *name, const QString &label)
 {
@@ -86,8 +102,26 @@ void DeviceInfoWindow::open(const QString &mountPoint)
     m_form->hide();
     m_message->hide();
     m_busy->show();
-    // A read still running for another folder goes on, unwatched.
-    m_watcher.setFuture(QtConcurrent::run(readDevice, mountPoint));
+    // A thread of its own for every read, and none of a pool's: the read
+    // holds its thread for as long as the device takes, so that thread must
+    // be one that nothing else needs or waits for. Qt's global pool is not:
+    // Qt's own work queues there too (on Qt 6.4 the raster paint engine's,
+    // so that painting the busy indicator would wait behind a stalled read),
+    // and QCoreApplication's destructor waits for it, so that quitting would
+    // wait for the device. A pool of the window's own would queue a second
+    // device behind a stalled one once its threads were taken: one thread,
+    // on one CPU.
+    DeviceReader *reader = new DeviceReader(mountPoint, this);
+    // The result comes back to the window's thread, queued: widgets are the
+    // GUI thread's alone.
+    connect(reader, SIGNAL(resultReady(QString, QSharedPointer<VostrelInfo>)), this,
+            SLOT(showInfo(QString, QSharedPointer<VostrelInfo>)), Qt::QueuedConnection);
+    // Deleted once run() has returned, and not before (see the destructor).
+    connect(reader, SIGNAL(finished()), reader, SLOT(deleteLater()));
+    // A read still running for another folder goes on, and its result will
+    // be dropped.
+    m_reader = reader;
+    reader->start();
 }
 
 void DeviceInfoWindow::chooseMountPoint()
@@ -98,13 +132,18 @@ void DeviceInfoWindow::chooseMountPoint()
         open(folder);
 }
 
-void DeviceInfoWindow::showInfo()
+void DeviceInfoWindow::showInfo(const QString &mountPoint, const Reading &reading)
 {
-    VostrelInfo &info = *m_watcher.result();
+    // A read that a later open() replaced reports too, perhaps long after:
+    // the window shows the latest device alone.
+    if (sender() != m_reader)
+        return;
+    m_reader = 0;
+    VostrelInfo &info = *reading;
     m_busy->hide();
     if (!info.success()) {
         m_message->setText(tr("No build-info file could be read at %1.")
-                               .arg(QDir::toNativeSeparators(m_mountPoint)));
+                               .arg(QDir::toNativeSeparators(mountPoint)));
         m_message->show();
         emit shown();
         return;

@@ -4,8 +4,11 @@
 // deviceinfo [MOUNTPOINT]
 //
 // Shows the build-info file of the device mounted at MOUNTPOINT, or at a
-// folder chosen in the window. It keeps to the API that Qt 4.8, 5 and 6
-// share, so that one source serves all three.
+// folder chosen in the window. Each device is read on a thread of its own
+// (deviceinfowindow.cpp says why): a device that stalls inside the read
+// leaves the window alive, and closing it ends the program even while the
+// read still waits. It keeps to the API that Qt 4.8, 5 and 6 share, so that
+// one source serves all three.
 
 #include "deviceinfowindow.h"
 
