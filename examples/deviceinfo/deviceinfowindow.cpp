@@ -77,10 +77,11 @@ DeviceInfoWindow::DeviceInfoWindow(QWidget *parent)
 DeviceInfoWindow::~DeviceInfoWindow()
 {
     // A read that still waits for its device outlives the window: deleting
-    // a QThread that runs is fatal (qFatal on Qt 5 and 6), and the window
-    // deletes its children. Let go, it still deletes itself once its read
-    // returns; one that never returns is left, on purpose, to the process's
-    // exit, which ends its thread where it waits, as nothing waits for it.
+    // a QThread that still runs is fatal (qFatal on Qt 5 and 6), and the
+    // window deletes its children. Without a parent the reader still deletes
+    // itself once its read returns. One that never returns is left, on
+    // purpose, to the process's exit: nothing waits for it, and the exit ends
+    // its thread where it waits.
     const QList<DeviceReader *> readers = findChildren<DeviceReader *>();
     for (int i = 0; i < readers.size(); ++i)
         readers.at(i)->setParent(0);
@@ -111,6 +112,8 @@ void DeviceInfoWindow::open(const QString &mountPoint)
     // wait for the device. A pool of the window's own would queue a second
     // device behind a stalled one once its threads were taken: one thread,
     // on one CPU.
+    // The window's child while both live, so that the reads under way are
+    // the window's to find (findChildren()); see the destructor.
     DeviceReader *reader = new DeviceReader(mountPoint, this);
     // The result comes back to the window's thread, queued: widgets are the
     // GUI thread's alone.
