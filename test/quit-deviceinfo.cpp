@@ -49,10 +49,12 @@ private:
 
 namespace {
 
+// On the way out nothing is left to tell of a write that failed: the test
+// then sees no "quit", and fails.
 void sayQuit()
 {
-    std::fputs("quit\n", stdout);
-    std::fflush(stdout);
+    (void)std::fputs("quit\n", stdout);
+    (void)std::fflush(stdout);
 }
 
 } // namespace
@@ -61,11 +63,12 @@ int main(int argc, char *argv[])
 {
     // First of all: exit() runs it after what main() makes has gone, and
     // (on Linux) after the statics that Qt makes on demand.
-    std::atexit(sayQuit);
+    if (std::atexit(sayQuit) != 0)
+        return 3;
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.size() != 3) {
-        std::fprintf(stderr, "usage: quit-deviceinfo MOUNTPOINT CLOSE-FILE\n");
+        (void)std::fprintf(stderr, "usage: quit-deviceinfo MOUNTPOINT CLOSE-FILE\n");
         return 2;
     }
 
@@ -73,6 +76,7 @@ int main(int argc, char *argv[])
     window.resize(480, 360);
     window.show();
     window.open(arguments.at(1));
+    // cppcheck-suppress unreadVariable ; it works by living: its timer looks for the file
     CloseWhenAsked closer(&window, arguments.at(2));
     return app.exec();
 }

@@ -237,7 +237,7 @@ void TestVostrelInfoExample::duringStall()
         VOSTREL_SKIP_MISSING(fixture.why());
     const QString device = fixture.mountpoint() + COMPAT_STRING("/stalling-device");
     // Under Wine one fixture serves the whole run: the reads it held before.
-    const int held = fixture.stalls().size();
+    const int held = int(fixture.stalls().size());
     const auto heldOnce = [&] { return !stall(fixture, held).isEmpty(); };
 
     if (then == QLatin1String("quit")) {
