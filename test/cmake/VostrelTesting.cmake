@@ -229,7 +229,11 @@ if(VOSTREL_TEST_WINE)
     add_test(NAME wine:display
         COMMAND ${VOSTREL_LAUNCHER} reg add "HKCU\\Software\\Wine\\Drivers" /v Graphics /d null /f)
     set_tests_properties(wine:display PROPERTIES DEPENDS wine:prefix FIXTURES_SETUP wine TIMEOUT 60)
-    set(_vostrel_wine_fixture FIXTURES_REQUIRED wine)
+    # One program at a time in the prefix: with a dozen at once on a loaded
+    # machine, a program that had finished its tests at times never exited
+    # (seen for test-vostrelinfo-format on Qt 5, and for -threads and
+    # -storage on Qt 4, each then ended by its timeout).
+    set(_vostrel_wine_fixture FIXTURES_REQUIRED wine RESOURCE_LOCK wine-prefix)
 endif()
 
 # What the script tests hand on to a project they configure: for a cross build
