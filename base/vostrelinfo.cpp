@@ -293,27 +293,24 @@ public:
     // next call; false at the end of the file, and once it has failed.
     bool next(const char *&data, int &size)
     {
-        // Most lines lie whole among the left-over bytes: taken where they are.
-        const char *from = m_piece + m_next;
-        const int count = qMin(m_length - m_next, pieceSize);
-        const void *end = std::memchr(from, '\n', size_t(count));
-        if (end) {
-            size = int(static_cast<const char *>(end) - from) + 1;
-            m_next += size;
-            if (size >= 2 && from[size - 2] == '\r') {
-                m_line.resize(0);
-                m_line.append(from, size - 2);
-                m_line.append('\n');
-                from = m_line.constData();
-                --size;
-            }
-            data = from;
-            return counted(size);
-        }
         m_line.resize(0);
         for (;;) {
+            // The part's left-over bytes, up to a line feed: a piece holds
+            // no more than a part.
+            const char *from = m_piece + m_next;
+            const void *end = std::memchr(from, '\n', size_t(m_length - m_next));
+            const int taken
+                = end ? int(static_cast<const char *>(end) - from) + 1 : m_length - m_next;
+            m_next += taken;
+            // Most lines lie whole among them: taken where they are.
+            if (end && m_line.isEmpty() && !(taken >= 2 && from[taken - 2] == '\r')) {
+                data = from;
+                size = taken;
+                return counted(taken);
+            }
             const int begin = lineSize();
-            bool lineFeed = takeLeftOver();
+            m_line.append(from, taken);
+            bool lineFeed = end != 0;
             while (!lineFeed && lineSize() - begin < pieceSize) {
                 if (m_next == m_length && !readPiece())
                     break;
@@ -351,19 +348,6 @@ private:
         m_total += size;
         m_failed = m_failed || m_total > maxFileSize;
         return !m_failed;
-    }
-
-    // Appends the left-over bytes up to a line feed, at most a part's worth;
-    // whether a line feed ended them.
-    bool takeLeftOver()
-    {
-        const char *from = m_piece + m_next;
-        const int count = qMin(m_length - m_next, pieceSize);
-        const char *lineFeed = static_cast<const char *>(std::memchr(from, '\n', size_t(count)));
-        const int taken = lineFeed ? int(lineFeed - from) + 1 : count;
-        m_line.append(from, taken);
-        m_next += taken;
-        return lineFeed != 0;
     }
 
     // Reads the next piece, in as many reads as it takes; false when the file
