@@ -617,6 +617,14 @@ void TestVostrelInfoStorage::failsOnStorageFault()
 {
     QFETCH(QString, fname);
 
+#ifdef Q_OS_WIN
+    // The Windows reader asks the size through QFile, never fstat() itself:
+    // under Wine, attributes that fail once the file was read at times held
+    // Wine's own file handling past the bounded wait (one CI run in four).
+    if (fname == QLatin1String("attributes-fail-once-read"))
+        COMPAT_SKIP("Wine stalls at times on attributes that fail after a read; the fstat() "
+                    "this row is for is Unix's");
+#endif
     const FixtureFiles files;
     if (files.mountpoint().isEmpty())
         VOSTREL_SKIP_MISSING(files.why());
