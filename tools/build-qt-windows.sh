@@ -24,7 +24,8 @@ set -euo pipefail
 
 here=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
 source "$here/debian-packages.sh"
-toolchain=$here/mingw-w64-x86_64.cmake
+toolchains=$(readlink -f "$here/../cmake/toolchains")
+toolchain=$toolchains/mingw-w64-x86_64.cmake
 
 usage() {
     sed -n 's|^#   \(tools/build-qt-windows\.sh .*\)|  \1|p' "${BASH_SOURCE[0]}" >&2
@@ -78,10 +79,11 @@ case "$major" in
 *) usage ;;
 esac
 
-# What the prefix was built from: other options or another toolchain make a new build.
+# What the prefix was built from: other options or another toolchain make a new build
+# (a toolchain file's comments do not).
 stamp=$({
     echo "$major ${configure_options[*]} ${modules[*]}"
-    cat "$toolchain" "$here/mingw-w64.cmake"
+    grep -hv '^[[:space:]]*#' "$toolchain" "$toolchains/mingw-w64.cmake"
 } | sha256sum | cut -c1-16)
 built() { [[ -f $prefix/vostrel-build && $(cat "$prefix/vostrel-build") == "$stamp" ]]; }
 

@@ -56,11 +56,11 @@ qt=$(option QT_MAJOR_VERSION 6)
 toolchain=$(option CMAKE_TOOLCHAIN_FILE "")
 mingw=
 cross_arch=
-# A toolchain file says what it builds for (tools/toolchain-kind.cmake): CMake
+# A toolchain file says what it builds for (cmake/toolchain-kind.cmake): CMake
 # comes first, as everything here needs it.
 if [[ -n $toolchain ]]; then
     command -v cmake >/dev/null || need_debian_packages vostrel.sh cmake
-    kind=$(cmake "-DTOOLCHAIN=$toolchain" -P "$tools/toolchain-kind.cmake" 2>&1) || {
+    kind=$(cmake "-DTOOLCHAIN=$toolchain" -P "$tools/../cmake/toolchain-kind.cmake" 2>&1) || {
         echo "vostrel.sh: $kind"
         exit 2
     }

@@ -77,7 +77,7 @@ if(WIN32 AND CMAKE_CROSSCOMPILING)
 endif()
 
 # Linux programs for another CPU run under qemu-user, the toolchain's
-# emulator (tools/linux-cross.cmake).
+# emulator (cmake/toolchains/linux-cross.cmake).
 if(CMAKE_CROSSCOMPILING AND NOT WIN32)
     add_feature_info("qemu-user" CMAKE_CROSSCOMPILING_EMULATOR
         "runs the programs for another CPU, version 10 or later, without which no test is built (Debian 12: qemu-user from bookworm-backports; util-linux's unshare)")

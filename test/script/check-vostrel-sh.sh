@@ -89,44 +89,44 @@ PATH=$plain_path VOSTREL_QT4_ARCHIVE=/archives/qt4.tar.xz VOSTREL_QT4_PREFIX="$s
 grep -q '^would run: .*/tools/build-qt4\.sh /archives/qt4\.tar\.xz$' "$scratch/out" || fail "it would not build Qt 4.8"
 
 case_name="a Windows build is on Qt 4, 5 or 6"
-vostrel -DCMAKE_TOOLCHAIN_FILE=tools/mingw-w64-x86_64.cmake -DQT_MAJOR_VERSION=3 check
+vostrel -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake -DQT_MAJOR_VERSION=3 check
 [[ $status -eq 2 ]] || fail "status $status, not 2"
 grep -q 'Windows builds are on Qt 4, 5 or 6' "$scratch/out" || fail "no refusal"
 
 case_name="a 32-bit Windows build is on Qt 4"
-vostrel -DCMAKE_TOOLCHAIN_FILE=tools/mingw-w64-i686.cmake -DQT_MAJOR_VERSION=5 check
+vostrel -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-i686.cmake -DQT_MAJOR_VERSION=5 check
 [[ $status -eq 2 ]] || fail "status $status, not 2"
 grep -q '32-bit Windows builds are on Qt 4' "$scratch/out" || fail "no refusal"
 
 case_name="a build for another CPU is on Debian's Qt 5 or 6"
-vostrel -DCMAKE_TOOLCHAIN_FILE=tools/linux-arm64.cmake -DQT_MAJOR_VERSION=4 check
+vostrel -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/linux-arm64.cmake -DQT_MAJOR_VERSION=4 check
 [[ $status -eq 2 ]] || fail "status $status, not 2"
 grep -q 'builds for arm64 are on Debian'"'"'s Qt 5 or 6' "$scratch/out" || fail "no refusal"
 
 case_name="with Qt 4's archive named, a 32-bit Windows Qt 4 build builds its own Qt first"
 VOSTREL_QT4_ARCHIVE=/archives/qt4.tar.xz VOSTREL_QT4_WINDOWS_I686_PREFIX="$scratch/no-qt4-windows32" \
-    vostrel -DCMAKE_TOOLCHAIN_FILE=tools/mingw-w64-i686.cmake -DQT_MAJOR_VERSION=4 check
+    vostrel -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-i686.cmake -DQT_MAJOR_VERSION=4 check
 [[ $status -eq 0 ]] || fail "status $status"
 grep -q '^would run: .*/tools/build-qt4\.sh --windows-i686 /archives/qt4\.tar\.xz$' "$scratch/out" ||
     fail "it would not build Qt 4 for 32-bit Windows"
 
 case_name="without a Qt 4 for Windows or its archive, a Windows Qt 4 build says how to build one"
 VOSTREL_QT4_ARCHIVE='' VOSTREL_QT4_WINDOWS_PREFIX="$scratch/no-qt4-windows" vostrel \
-    -DCMAKE_TOOLCHAIN_FILE=tools/mingw-w64-x86_64.cmake -DQT_MAJOR_VERSION=4 check
+    -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake -DQT_MAJOR_VERSION=4 check
 [[ $status -eq 1 ]] || fail "status $status, not 1"
 grep -q 'tools/build-qt4.sh --windows qt-everywhere-opensource-src-4.8.7.tar.xz' "$scratch/out" ||
     fail "no command to build Qt 4.8 for Windows"
 
 case_name="with Qt 4's archive named, a Windows Qt 4 build builds its Qt first"
 VOSTREL_QT4_ARCHIVE=/archives/qt4.tar.xz VOSTREL_QT4_WINDOWS_PREFIX="$scratch/no-qt4-windows" vostrel \
-    -DCMAKE_TOOLCHAIN_FILE=tools/mingw-w64-x86_64.cmake -DQT_MAJOR_VERSION=4 check
+    -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake -DQT_MAJOR_VERSION=4 check
 [[ $status -eq 0 ]] || fail "status $status"
 grep -q '^would run: .*/tools/build-qt4\.sh --windows /archives/qt4\.tar\.xz$' "$scratch/out" ||
     fail "it would not build Qt 4 for Windows"
 
 case_name="without a Qt for Windows, a Windows build builds one first"
 VOSTREL_QT6_WINDOWS_PREFIX="$scratch/no-qt6" vostrel \
-    -DCMAKE_TOOLCHAIN_FILE=tools/mingw-w64-x86_64.cmake -DQT_MAJOR_VERSION=6 check
+    -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake -DQT_MAJOR_VERSION=6 check
 [[ $status -eq 0 ]] || fail "status $status"
 grep -q '^would run: .*/tools/build-qt-windows\.sh 6$' "$scratch/out" || fail "it would not build Qt 6"
 

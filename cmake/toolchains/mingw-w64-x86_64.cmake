@@ -4,7 +4,7 @@
 # Cross-builds for 64-bit Windows with Debian's MinGW-w64 and runs what it
 # builds under Wine.
 #
-#   cmake -DCMAKE_TOOLCHAIN_FILE=tools/mingw-w64-x86_64.cmake \
+#   cmake -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake \
 #         -DCMAKE_PREFIX_PATH=<Qt for Windows> ...
 
 set(_vostrel_mingw x86_64-w64-mingw32)

@@ -3,7 +3,7 @@
 
 # Says what a toolchain file builds for, before anything is installed:
 #
-#   cmake -DTOOLCHAIN=<file> -P tools/toolchain-kind.cmake
+#   cmake -DTOOLCHAIN=<file> -P cmake/toolchain-kind.cmake
 #
 # prints "windows <MinGW-w64 triplet>" for a Windows one, "cpu <Debian
 # architecture>" for one for another CPU, and fails for any other.

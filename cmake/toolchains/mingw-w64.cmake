@@ -1,7 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The VostrelInfo authors
 # SPDX-License-Identifier: MIT
 
-# What the toolchain files for Windows share (tools/mingw-w64-x86_64.cmake and
+# What the toolchain files for Windows share (cmake/toolchains/mingw-w64-x86_64.cmake and
 # mingw-w64-i686.cmake, which set _vostrel_mingw, _vostrel_processor and
 # _vostrel_wine first): Debian's MinGW-w64 (the POSIX thread model, which Qt
 # 6's std::thread needs), and what it builds runs under Wine.
