@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: 2026 The VostrelInfo authors
 # SPDX-License-Identifier: MIT
 
-# Builds Qt 4.8.7 for this project on Debian 12: QtCore, QtGui and QtTest,
+# Builds Qt 4.8.7 for this project on Debian 12 and 13: QtCore, QtGui and QtTest,
 # with qmake, moc, uic and rcc; shared, release, every optional module off.
 # For Linux QtGui is X11's; with --windows it is cross-built for 64-bit
 # Windows with MinGW-w64 (the POSIX thread model, as Qt 5 and 6 for Windows
