@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: 2026 The VostrelInfo authors
 # SPDX-License-Identifier: MIT
 
-# Builds Qt 4.8.7 for this project on Debian 12: QtCore, QtGui and QtTest,
+# Builds Qt 4.8.7 for this project on Debian 12 and 13: QtCore, QtGui and QtTest,
 # with qmake, moc, uic and rcc; shared, release, every optional module off.
 # For Linux QtGui is X11's; with --windows it is cross-built for 64-bit
 # Windows with MinGW-w64 (the POSIX thread model, as Qt 5 and 6 for Windows
@@ -21,7 +21,8 @@
 # VOSTREL_QT4_WINDOWS_I686_PREFIX, default .../qt-4.8.7-mingw-w64-i686), which is either complete or
 # absent: it is staged beside and moved into place only once everything is
 # installed. A prefix built from other patches is built again.
-# VOSTREL_QT4_JOBS sets the parallel jobs (default: the cores). Missing Debian
+# VOSTREL_QT4_JOBS sets the parallel jobs (default: VOSTREL_JOBS, vostrel.sh's,
+# else the cores). Missing Debian
 # packages are installed when run as root; otherwise the script names the
 # command to run.
 set -euo pipefail
@@ -132,7 +133,7 @@ for p in "${patches[@]}"; do
     patch -d "$src" -p1 --batch --forward --quiet <"$p"
 done
 
-jobs=${VOSTREL_QT4_JOBS:-$(nproc 2>/dev/null || echo 2)}
+jobs=${VOSTREL_QT4_JOBS:-${VOSTREL_JOBS:-$(nproc 2>/dev/null || echo 2)}}
 cd "$src"
 ./configure -prefix "$prefix" "${configure_options[@]}"
 built_modules=(sub-corelib sub-gui sub-testlib)

@@ -16,3 +16,19 @@ function(run)
     endif()
     set(out "${out}" PARENT_SCOPE)
 endfunction()
+
+# qmake_system_headers(<var> <module folder>...): the qmake command-line
+# assignment that gives the compiler Qt's include folder, and each module
+# folder named, as system headers. qmake (Qt 4's, 5's and 6's alike) names them
+# with -I only, so a warning in Qt's own headers (Qt 4's under GCC 14) lands on
+# the project and its -Werror; CMake's imported targets make them system
+# headers, and an application that holds its own code to -Werror says so for
+# qmake too. GCC and clang search a folder named by -I and -isystem both as a
+# system one; the project's own folders stay -I.
+function(qmake_system_headers var)
+    set(flags "QMAKE_CXXFLAGS+=-isystem $$[QT_INSTALL_HEADERS]")
+    foreach(module IN LISTS ARGN)
+        string(APPEND flags " -isystem $$[QT_INSTALL_HEADERS]/${module}")
+    endforeach()
+    set(${var} "${flags}" PARENT_SCOPE)
+endfunction()

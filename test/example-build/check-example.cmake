@@ -46,12 +46,14 @@ if(MODE STREQUAL "cmake")
     endif()
 elseif(MODE STREQUAL "qmake")
     # Qt 4's qmake knows no standard, and Qt 5's and 6's add none where the
-    # compiler's own is newer: the standard is said outright. qmake passes
-    # Qt's headers as -I, not as system headers, and Qt 4's own are not
-    # pedantic C++98 (long long): there the example builds without -Wpedantic.
-    if(QT EQUAL 4)
-        string(REPLACE " -Wpedantic" "" warnings "${warnings}")
+    # compiler's own is newer: the standard is said outright. Qt's headers
+    # are system headers, as for the CMake project: Qt 4's are not pedantic
+    # C++98 (long long), nor warning-free under GCC 14.
+    set(modules QtCore QtGui)
+    if(QT GREATER 4)
+        list(APPEND modules QtWidgets)
     endif()
+    qmake_system_headers(system_headers ${modules})
     # Debian 12's qmake6 for another CPU names /usr/libexec as the folder of
     # its host tools, where no moc is; the build machine's moc is in Qt's own.
     set(moc)
@@ -64,8 +66,8 @@ elseif(MODE STREQUAL "qmake")
             set(moc "QT_TOOL.moc.binary=${libexecs}/moc")
         endif()
     endif()
-    run(${CMAKE_COMMAND} -E chdir "${WORK}" ${QMAKE} "QMAKE_CXXFLAGS+=${warnings} -std=c++${APP_CXX}" ${moc}
-        "${example}/deviceinfo.pro")
+    run(${CMAKE_COMMAND} -E chdir "${WORK}" ${QMAKE} "QMAKE_CXXFLAGS+=${warnings} -std=c++${APP_CXX}"
+        "${system_headers}" ${moc} "${example}/deviceinfo.pro")
     run(make -C "${WORK}" VERBOSE=1)
     set(program "${WORK}/deviceinfo")
 else()

@@ -36,6 +36,9 @@
 # C++ its Qt major takes, and built at that standard, with code that the next
 # standard rejects: a standard that the reader hands on breaks the build.
 #
+# The qmake projects take Qt's headers as system headers, as the CMake ones
+# do (test/cmake/run.cmake's qmake_system_headers() says why).
+#
 # LAUNCHER, the build's, runs the consumers as the tests run its programs (under
 # Wine, or qemu-user for another CPU). For a cross build, TOOLCHAIN is the
 # CMake toolchain file, PREFIX_PATH the prefixes that hold Qt ("|" between
@@ -69,6 +72,7 @@ endif()
 # The same list, escaped for a -D argument.
 string(REPLACE ";" "\\;" qt_path "${prefix_path}")
 set(package "${CMAKE_CURRENT_LIST_DIR}")
+qmake_system_headers(qt_system_headers QtCore)
 # Qt 4 is found through its qmake. An installed package knows the one it was
 # built with, so its consumers are not told.
 set(qmake)
@@ -342,7 +346,7 @@ function(check_qmake_installed)
     install_reader("${prefix}" OFF)
     file(MAKE_DIRECTORY "${WORK}/qmake")
     run(${CMAKE_COMMAND} -E chdir "${WORK}/qmake" ${QMAKE} "VOSTREL_QT=${QT}"
-        "APP_CXX=${APP_CXX}" "${package}/qmake/installed.pro")
+        "APP_CXX=${APP_CXX}" "${qt_system_headers}" "${package}/qmake/installed.pro")
     run(make -C "${WORK}/qmake")
     check_one_qt("${WORK}/qmake/app")
     check_app("${WORK}/qmake/app")
@@ -355,7 +359,7 @@ endfunction()
 function(check_qmake_embedded)
     file(MAKE_DIRECTORY "${WORK}/qmake")
     run(${CMAKE_COMMAND} -E chdir "${WORK}/qmake" ${QMAKE} "VOSTREL_SOURCE=${SOURCE}"
-        "APP_CXX=${APP_CXX}" "${package}/qmake/embed.pro")
+        "APP_CXX=${APP_CXX}" "${qt_system_headers}" "${package}/qmake/embed.pro")
     run(make -C "${WORK}/qmake")
     string(REGEX MATCH "[^\n]*-o main.o[^\n]*" line "${out}")
     if(NOT line)
