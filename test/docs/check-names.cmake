@@ -17,9 +17,9 @@
 # `cmake --list-presets` in SOURCE.
 # tests: a code span of one word that is a family and a ":" with anything
 # after it, a family being what comes before the ":" of a known test's name
-# (`package:shared`, `memcheck:<program>`, `package:`), or of one word
-# without a "." that begins as a known name without a ":" does up to its
-# first "-" (`test-vostrelinfo-format`). Each must be a test of this build
+# or of a feature off here (`package:shared`, `memcheck:<program>`,
+# `package:`), or of one word without a "." that begins as a known name
+# without a ":" does up to its first "-" (`test-vostrelinfo-format`). Each must be a test of this build
 # (`ctest --show-only=json-v1` in BUILD), one of other_kinds_tests below, or
 # fit a feature that configure left off here for want of a tool.
 # VOSTREL_ names: each anywhere in the docs must stand in a CMake file, script,
@@ -56,7 +56,8 @@ endmacro()
 function(name_regex name out)
     string(REGEX REPLACE "([].+*?^$()|[])" "\\\\\\1" re "${name}")
     string(REPLACE "\\*" ".*" re "${re}")
-    string(REGEX REPLACE "<[^<>]*>" "[A-Za-z0-9_.+:-]+" re "${re}")
+    # (A <word> of the other side fits one too.)
+    string(REGEX REPLACE "<[^<>]*>" "[A-Za-z0-9_.+:<>-]+" re "${re}")
     set(${out} "^${re}$" PARENT_SCOPE)
 endfunction()
 
@@ -260,7 +261,8 @@ foreach(entry IN LISTS other_kinds_tests)
 endforeach()
 
 # What a test's name begins with: its family before a ":", or without one the
-# part before its first "-" of a name that has one.
+# part before its first "-" of a name that has one. The features off here
+# name families too, whose tests this build lacks.
 set(known_tests ${registered} ${other_tests})
 set(test_families)
 set(test_firsts)
@@ -269,6 +271,11 @@ foreach(name IN LISTS known_tests)
         list(APPEND test_families "${CMAKE_MATCH_1}")
     elseif(name MATCHES "^([^-]+)-")
         list(APPEND test_firsts "${CMAKE_MATCH_1}")
+    endif()
+endforeach()
+foreach(feature IN LISTS features_off)
+    if(feature MATCHES "^([^:]+):")
+        list(APPEND test_families "${CMAKE_MATCH_1}")
     endif()
 endforeach()
 list(REMOVE_DUPLICATES test_families)
