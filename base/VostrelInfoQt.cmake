@@ -9,6 +9,9 @@
 # installed package's config file includes this file too.
 macro(vostrel_find_qt _vfq_major)
     cmake_parse_arguments(_vfq "REQUIRED" "" "COMPONENTS" ${ARGN})
+    if(_vfq_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "vostrel_find_qt(${_vfq_major}): unknown arguments: ${_vfq_UNPARSED_ARGUMENTS}")
+    endif()
     if(_vfq_REQUIRED)
         set(_vfq_required REQUIRED)
     else()

@@ -152,15 +152,15 @@ endif()
 # counts what the plain runs reach; valgrind's runs would only take long.
 set(_vostrel_memcheck OFF)
 if(VOSTREL_COVERAGE)
-    add_feature_info("memcheck:<program>" OFF
-        "each QtTest program again under valgrind's memcheck: not in the coverage build, which counts the plain runs")
+    add_feature_info("memcheck:<program>, helgrind:<program>" OFF
+        "each QtTest program again under valgrind's memcheck (and helgrind): not in the coverage build, which counts the plain runs")
 elseif(VOSTREL_TEST_PLAIN AND NOT WIN32 AND NOT VOSTREL_TEST_NATIVE_CPU)
-    add_feature_info("memcheck:<program>" OFF
-        "each QtTest program again under valgrind's memcheck: not for ${CMAKE_SYSTEM_PROCESSOR}, whose programs run under qemu, not on this kernel")
+    add_feature_info("memcheck:<program>, helgrind:<program>" OFF
+        "each QtTest program again under valgrind's memcheck (and helgrind): not for ${CMAKE_SYSTEM_PROCESSOR}, whose programs run under qemu, not on this kernel")
 elseif(VOSTREL_TEST_PLAIN AND NOT WIN32)
     find_program(VALGRIND_EXECUTABLE valgrind)
-    add_feature_info("memcheck:<program>" VALGRIND_EXECUTABLE
-        "each QtTest program again under valgrind's memcheck (Debian: valgrind)")
+    add_feature_info("memcheck:<program>, helgrind:<program>" VALGRIND_EXECUTABLE
+        "each QtTest program again under valgrind's memcheck, the threads test under helgrind too (Debian: valgrind)")
     if(VALGRIND_EXECUTABLE)
         set(_vostrel_memcheck ON)
     endif()
@@ -279,6 +279,9 @@ cmake_language(DEFER CALL vostrel_write_launcher)
 # QtWidgets for a GUI one), which the launcher runs by name.
 function(vostrel_add_program name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "QTTEST;GUI" "" "")
+    if(arg_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "vostrel_add_program(${name}): unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
+    endif()
     add_executable(${name} ${name}.cpp)
     target_link_libraries(${name} PRIVATE VostrelInfo::VostrelInfo)
     if(arg_QTTEST)
@@ -300,6 +303,9 @@ endfunction()
 # with a display where GUI is given.
 function(vostrel_launcher_program target)
     cmake_parse_arguments(PARSE_ARGV 1 arg "GUI" "" "")
+    if(arg_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "vostrel_launcher_program(${target}): unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
+    endif()
     set(gui 0)
     if(arg_GUI)
         set(gui 1)
@@ -320,6 +326,9 @@ endfunction()
 function(vostrel_add_qtest name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "GUI;OLDEST_STANDARD;HELGRIND" ""
         "LAUNCHER;VALGRIND_ENVIRONMENT")
+    if(arg_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "vostrel_add_qtest(${name}): unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
+    endif()
     set(gui)
     if(arg_GUI)
         set(gui GUI)
@@ -376,6 +385,11 @@ endfunction()
 # TIMEOUT is 300 unless given.
 function(vostrel_add_script_test name script)
     cmake_parse_arguments(PARSE_ARGV 2 arg "RUNS_PROGRAMS" "LABEL;TIMEOUT;COMPILER" "ARGS")
+    # Else an argument that is no keyword (a GUI, which script tests have not)
+    # would be dropped unnoticed.
+    if(arg_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "vostrel_add_script_test(${name}): unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
+    endif()
     if(NOT arg_LABEL)
         message(FATAL_ERROR "vostrel_add_script_test(${name}): no LABEL")
     endif()

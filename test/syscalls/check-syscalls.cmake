@@ -2,7 +2,12 @@
 # SPDX-License-Identifier: MIT
 
 # Counts the system calls with which one reader reads a build-info file: each
-# is a round trip on slow storage (USB, MTP through FUSE).
+# is a round trip on slow storage (USB, MTP through FUSE). The program reads
+# the file twice, and the second reader is counted, from its log line to the
+# program's mark that it was constructed: what the first pays beyond it is
+# the process's, once (a C library function resolved at its first call), and
+# would fail a count on one C library and not another. A reader that kept
+# anything from the first read for the second costs fewer calls, and fails too.
 #
 #   cmake -DPROGRAM=<trace-vostrelinfo> -DSTRACE=<strace> -DWORK=<scratch folder>
 #         -DCASE=typical|special [-DQEMU_STRACE=ON -DLAUNCHER=<the build's launcher>]
@@ -40,8 +45,8 @@ endif()
 string(LENGTH "${log_prefix}[VostrelInfo] Getting version info from vostrel-info.txt\n" log_length)
 string(REPLACE "." "\\." log_prefix "${log_prefix}")
 
-# The calls between the reader's log line and the program's mark that the
-# constructor returned, which must be `count` of them, in `calls_var`;
+# The calls between the second reader's log line and the program's mark that
+# its constructor returned, which must be `count` of them, in `calls_var`;
 # `expected` is what the program prints.
 function(trace_reader mountpoint fname expected count calls_var)
     if(QEMU_STRACE)
@@ -62,12 +67,15 @@ function(trace_reader mountpoint fname expected count calls_var)
     endif()
     file(STRINGS "${WORK}/trace" trace)
     set(counting OFF)
+    set(logged 0)
     set(calls)
     foreach(line IN LISTS trace)
         # qemu's log starts each line with the thread's number.
         string(REGEX REPLACE "^[0-9]+ " "" line "${line}")
         if(line MATCHES "${log_line}")
             set(counting ON)
+            math(EXPR logged "${logged} + 1")
+            set(calls)
         elseif(line MATCHES "${constructed}")
             break()
         elseif(counting AND NOT line MATCHES "^(brk|mmap|mmap2|munmap|mremap|mprotect|madvise|futex)\\(")
@@ -77,8 +85,8 @@ function(trace_reader mountpoint fname expected count calls_var)
     list(LENGTH calls made)
     list(JOIN calls "\n  " listed)
     message(STATUS "${fname}: ${made} system calls:\n  ${listed}")
-    if(NOT counting)
-        message(FATAL_ERROR "${fname}: no log line in the trace")
+    if(NOT logged EQUAL 2)
+        message(FATAL_ERROR "${fname}: ${logged} log lines before the mark, not 2 (the first reader's and the counted one's)")
     endif()
     if(NOT made EQUAL count)
         message(FATAL_ERROR "${fname}: ${made} system calls, not ${count}")

@@ -1,8 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The VostrelInfo authors
 // SPDX-License-Identifier: MIT
 
-// Constructs one reader on MOUNTPOINT and FNAME and prints what it read, for
-// a trace of the system calls that one construction makes.
+// Constructs two readers on MOUNTPOINT and FNAME, one after the other, and
+// prints what the second read, for a trace of the system calls that one
+// construction makes once the process has read once: the first pays what a
+// process pays at its first read alone, such as a C library function resolved
+// at its first call (which may ask the kernel about the CPU then).
 //
 //   trace-vostrelinfo MOUNTPOINT FNAME
 
@@ -20,6 +23,11 @@ int main(int argc, char **argv)
     if (args.size() != 3) {
         (void)std::fprintf(stderr, "usage: trace-vostrelinfo MOUNTPOINT FNAME\n");
         return 2;
+    }
+    {
+        // Not counted: its calls all come before the second one's log line.
+        const VostrelInfo first(args.at(1), args.at(2));
+        Q_UNUSED(first);
     }
     VostrelInfo info(args.at(1), args.at(2));
     // Unbuffered: in a trace, the mark that the constructor has returned.
