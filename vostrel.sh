@@ -90,7 +90,7 @@ fi
 # What this kind of build needs on the machine (tools/provision.sh), and the
 # options for what it provided.
 status=0
-provided=$("$source_dir/tools/provision.sh" "$build" "${cmake_args[@]}") || status=$?
+provided=$("$source_dir/tools/provision.sh" "$build" "$command" "${cmake_args[@]}") || status=$?
 case $status in
 0) ;;
 3) exit 0 ;; # a dry run that stops before a Qt build

@@ -10,9 +10,9 @@
 # the Qt builds for Windows call by those names. tools/provision.sh readies the
 # machine for each kind of build with these.
 need_debian_packages() {
-    local caller=$1 p
+    local caller=$1
     shift
-    if ! command -v dpkg-query >/dev/null || ! command -v apt-get >/dev/null; then
+    if ! debian_system; then
         echo "$caller: this is no Debian system (no dpkg-query or apt-get)." >&2
         echo "It needs these Debian packages or their equivalents: $*" >&2
         exit 1
@@ -22,8 +22,8 @@ need_debian_packages() {
     ((${#missing[@]} > 0)) || return 0
     if [[ $(id -u) -ne 0 ]]; then
         echo "$caller: missing Debian packages: ${missing[*]}" >&2
-        echo "Install them as root, then run this again:" >&2
-        echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
+        echo "As root, run: apt-get update && apt-get install -y ${missing[*]}" >&2
+        echo "then run this again." >&2
         exit 1
     fi
     local held=${VOSTREL_MACHINE_LOCKED-}
@@ -31,6 +31,12 @@ need_debian_packages() {
     echo "$caller: installing ${missing[*]}"
     apt_install "${missing[@]}"
     [[ $held == 1 ]] || machine_unlock
+}
+
+# debian_system: whether packages here are Debian's, to be asked and installed
+# with dpkg-query and apt-get.
+debian_system() {
+    command -v dpkg-query >/dev/null && command -v apt-get >/dev/null
 }
 
 # missing_debian_packages PACKAGE...: those of them not installed, on one line.
@@ -67,15 +73,62 @@ machine_unlock() {
     unset VOSTREL_MACHINE_LOCKED VOSTREL_MACHINE_LOCK_FD
 }
 
-# debian_mirror: the machine's own Debian mirror, from its apt sources.
-debian_mirror() {
-    local sources=() f
-    for f in /etc/apt/sources.list.d/*.sources /etc/apt/sources.list.d/*.list /etc/apt/sources.list; do
-        [[ -f $f ]] && sources+=("$f")
+# apt_sources: the sources that apt reads (from the files apt-config names),
+# one line for each type, URI and suite:
+# "deb http://deb.debian.org/debian bookworm". Comments are no sources, nor
+# are deb822 stanzas with "Enabled: no".
+apt_sources() {
+    local list parts files=() f
+    eval "$(apt-config shell list Dir::Etc::sourcelist/f parts Dir::Etc::sourceparts/d)"
+    [[ ! -f ${list-} ]] || files+=("$list")
+    for f in "${parts-}"*.list "${parts-}"*.sources; do
+        [[ ! -f $f ]] || files+=("$f")
     done
-    ((${#sources[@]})) || return 0
-    sed -n -e 's/^URIs: *\([^ ]*\).*/\1/p' -e 's/^deb \(\[[^]]*\] \)\{0,1\}\([^ ]*\) .*/\2/p' \
-        "${sources[@]}" | grep -v -e security -e '^$' | grep -m 1 debian || true
+    ((${#files[@]})) || return 0
+    awk '
+        function flush(i, j, k, nt, nu, ns, t, u, s) {
+            if (types != "" && enabled !~ /^(no|false|off|without|disable|0)$/) {
+                nt = split(types, t, " "); nu = split(uris, u, " "); ns = split(suites, s, " ")
+                for (i = 1; i <= nt; i++) for (j = 1; j <= nu; j++) for (k = 1; k <= ns; k++)
+                    print t[i], u[j], s[k]
+            }
+            types = uris = suites = enabled = ""
+        }
+        FNR == 1 { flush(); deb822 = FILENAME ~ /\.sources$/ }
+        deb822 && /^#/ { next }
+        deb822 && /^[ \t]*$/ { flush(); next }
+        deb822 && /^[^ \t]/ {
+            key = tolower(substr($0, 1, index($0, ":") - 1))
+            value = substr($0, index($0, ":") + 1)
+            if (key == "types") types = value
+            else if (key == "uris") uris = value
+            else if (key == "suites") suites = value
+            else if (key == "enabled") { gsub(/[ \t]/, "", value); enabled = tolower(value) }
+        }
+        deb822 { next }
+        {
+            sub(/#.*/, "")
+            gsub(/\[[^]]*\]/, "")
+            if ($1 == "deb" || $1 == "deb-src") print $1, $2, $3
+        }
+        END { flush() }' "${files[@]}"
+}
+
+# os_codename: the Debian release's code name (bookworm), from os-release.
+os_codename() {
+    # shellcheck source=/dev/null # the machine's own
+    (. /etc/os-release && echo "${VERSION_CODENAME-}")
+}
+
+# debian_mirror: the machine's own Debian mirror, from its apt sources: the
+# one that serves its release, else the first that looks like Debian's main
+# archive; empty where none does.
+debian_mirror() {
+    apt_sources | awk -v release="$(os_codename)" '
+        $1 != "deb" { next }
+        $3 == release && !found { print $2; found = 1 }
+        guess == "" && $2 ~ /debian/ && $2 !~ /security/ { guess = $2 }
+        END { if (!found && guess != "") print guess }'
 }
 
 # qemu-user 10 or later, for the builds for other CPUs: Debian 12's own, 7.2,
@@ -91,8 +144,7 @@ qemu_user_fits() {
     [[ $version == 'ii '* ]] && dpkg --compare-versions "${version#ii }" ge 1:10
 }
 qemu_user_package() {
-    # shellcheck source=/dev/null # the machine's own
-    if [[ $(. /etc/os-release && echo "${VERSION_CODENAME-}") == bookworm ]]; then
+    if [[ $(os_codename) == bookworm ]]; then
         echo qemu-user/bookworm-backports
     else
         echo qemu-user
@@ -100,8 +152,10 @@ qemu_user_package() {
 }
 qemu_user_source() {
     [[ $(qemu_user_package) == */bookworm-backports ]] || return 0
-    grep -rqs 'bookworm-backports' /etc/apt/sources.list /etc/apt/sources.list.d && return 0
-    echo /etc/apt/sources.list.d/vostrel-bookworm-backports.list
+    apt_sources | awk '$1 == "deb" && $3 == "bookworm-backports" { found = 1 } END { exit !found }' && return 0
+    local parts
+    eval "$(apt-config shell parts Dir::Etc::sourceparts/d)"
+    echo "${parts-/etc/apt/sources.list.d/}vostrel-bookworm-backports.list"
 }
 
 # mingw_compiler_package TRIPLET: Debian's POSIX-thread MinGW-w64 C++ compiler

@@ -4,17 +4,21 @@
 
 # What a build needs on this machine, for vostrel.sh:
 #
-#   tools/provision.sh BUILD_TREE [-DNAME=VALUE ...]
+#   tools/provision.sh BUILD_TREE run|check [-DNAME=VALUE ...]
 #
 # From the options (CMake's, as vostrel.sh takes them) it works out the kind
 # of build (this machine's Linux on Qt 4, 5 or 6; Windows; another CPU), then
 # what that kind needs: Debian packages, another architecture in dpkg,
-# qemu-user 10, a Qt that no Debian ships, the target's libfiu. It says all of
-# it at once, before it changes anything; as root it then makes it so, and
-# otherwise it stops (status 1) with the commands to run. On stdout it prints
-# the CMake options that the build needs for what it provided, one a line
-# (where the Qt builds are, the unpacked libfiu, the compiler that the fuzz
-# and clazy builds need); everything else goes to stderr.
+# qemu-user 10, a Qt that no Debian ships, the target's libfiu. For "run",
+# what building the project and running one of its programs takes (a
+# compiler, CMake, Qt, and what runs the programs: Xvfb, Wine, qemu-user);
+# for "check", the tools of the whole suite too. It says all of it at once,
+# before it changes anything; as root it then makes it so, and otherwise it
+# stops (status 1) with the commands for root to run. Off Debian it installs
+# nothing and names what to install. On stdout it prints the CMake options
+# that the build needs for what it provided, one a line (where the Qt builds
+# are, the unpacked libfiu, the compiler that the fuzz and clazy builds need);
+# everything else goes to stderr.
 #
 # VOSTREL_DRY_RUN=1 (vostrel.sh's own test): nothing is changed; a Qt that
 # would be built is printed as "would run: ..." and the status is 3.
@@ -24,8 +28,13 @@ tools=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
 source "$tools/debian-packages.sh"
 exec 3>&1 1>&2
 
+if (($# < 2)) || [[ $2 != run && $2 != check ]]; then
+    echo "usage: tools/provision.sh BUILD_TREE run|check [-DNAME=VALUE ...]"
+    exit 2
+fi
 build=$1
-shift
+mode=$2
+shift 2
 declare -A options=()
 for setting in "$@"; do
     setting=${setting#-D}
@@ -51,6 +60,25 @@ architectures=()
 qemu=0
 steps=()
 provided=()
+# Off Debian, what to install instead, as people name it.
+wanted=()
+
+# need PACKAGE [PROGRAMS [WHAT]]: a Debian package that the build needs. Off
+# Debian WHAT (the package's name unless given) is named instead, unless one
+# of PROGRAMS ("a|b") is on PATH; without PROGRAMS it is named always.
+need() {
+    packages+=("$1")
+    [[ -n ${2-} ]] && on_path "$2" && return 0
+    wanted+=("${3:-$1}")
+}
+on_path() { # PROGRAMS: whether one of them ("a|b") is on PATH
+    local alternatives program
+    IFS='|' read -r -a alternatives <<<"$1"
+    for program in "${alternatives[@]}"; do
+        command -v "$program" >/dev/null && return 0
+    done
+    return 1
+}
 
 qt=$(option QT_MAJOR_VERSION 6)
 toolchain=$(option CMAKE_TOOLCHAIN_FILE "")
@@ -59,6 +87,12 @@ cross_arch=
 # A toolchain file says what it builds for (cmake/toolchain-kind.cmake): CMake
 # comes first, as everything here needs it.
 if [[ -n $toolchain ]]; then
+    if ! debian_system; then
+        echo "vostrel.sh: the builds for Windows and for other CPUs are made on Debian, with its"
+        echo "MinGW-w64 and Wine, or its cross compilers, multiarch Qt and qemu-user; this is no"
+        echo "Debian system (no dpkg-query or apt-get)."
+        exit 1
+    fi
     command -v cmake >/dev/null || need_debian_packages vostrel.sh cmake
     kind=$(cmake "-DTOOLCHAIN=$toolchain" -P "$tools/../cmake/toolchain-kind.cmake" 2>&1) || {
         echo "vostrel.sh: $kind"
@@ -70,45 +104,85 @@ if [[ -n $toolchain ]]; then
     esac
 fi
 
+# The C++ compiler that CMake will take.
+compiler=${options[CMAKE_CXX_COMPILER]:-${CXX:-c++|g++|clang++}}
+qt_development="Qt $qt's development packages (QtCore, QtGui, QtWidgets and QtTest)"
+
 # The API reference (BUILD_QCH) on Qt 5 and 6 is made with Doxygen, ECMAddQch
 # and Qt's help generator, and linked into Qt's help where Qt's tag files are
 # packaged (Qt 5; Qt 6 from Debian 13 on); the docs test reads the help file
 # with sqlite3.
-reference=(doxygen extra-cmake-modules sqlite3)
+reference_needs() {
+    need doxygen doxygen Doxygen
+    need extra-cmake-modules "" "KDE's extra-cmake-modules"
+    need sqlite3 sqlite3
+}
 # The storage tests mount FUSE fixtures: a Python one and a FAT image
 # through fusefat, on the Linux side of every kind.
-fixtures=(fuse3 python3-pyfuse3 fusefat dosfstools mtools)
+fixtures_needs() {
+    need fuse3 fusermount3 "FUSE 3"
+    need python3-pyfuse3 "" "Python 3's pyfuse3"
+    need fusefat fusefat
+    need dosfstools mkfs.fat
+    need mtools mcopy
+}
 
-# This machine's Linux: the storage test injects I/O faults (libfiu); the
-# system calls of a read are counted under strace; the package tests take the
-# reader in with pkg-config, Meson (and qmake, which Qt brings); the reader
-# and test-vostrelinfo are compiled at every standard by GCC and clang; the
-# shared library's ABI is compared with its committed baseline.
+# This machine's Linux. The suite: the storage test injects I/O faults
+# (libfiu); the system calls of a read are counted under strace; the package
+# tests take the reader in with pkg-config, Meson (and qmake, which Qt
+# brings); the reader and test-vostrelinfo are compiled at every standard by
+# GCC and clang; the shared library's ABI is compared with its committed
+# baseline; memcheck runs the programs again.
 linux_needs() {
-    packages+=(cmake make g++ valgrind fiu-utils libfiu-dev "${fixtures[@]}" strace pkgconf meson
-        ninja-build clang abigail-tools)
+    need cmake cmake CMake
+    need make make
+    need g++ "$compiler" "a C++ compiler (GCC's g++)"
     case "$qt" in
     # No Debian ships Qt 4: tools/build-qt4.sh builds it (qt4_needs). Its GUI
-    # test runs on a virtual X server.
-    4) packages+=(xvfb xauth) ;;
-    5) packages+=(qtbase5-dev "${reference[@]}" qttools5-dev-tools qtbase5-doc-dev) ;;
-    6)
-        packages+=(qt6-base-dev "${reference[@]}" qt6-tools-dev qt6-documentation-tools)
-        if apt-cache show --no-all-versions qt6-base-doc-dev >/dev/null 2>&1; then
-            packages+=(qt6-base-doc-dev)
-        fi
+    # programs run on a virtual X server.
+    4)
+        need xvfb xvfb-run "Xvfb (xvfb-run)"
+        need xauth xauth
         ;;
+    5) need qtbase5-dev "" "$qt_development" ;;
+    6) need qt6-base-dev "" "$qt_development" ;;
     *)
         echo "vostrel.sh: QT_MAJOR_VERSION must be 4, 5 or 6, not '$qt'"
         exit 2
         ;;
     esac
+    [[ $mode == check ]] || return 0
+    need valgrind valgrind
+    need fiu-utils fiu-run "libfiu's fiu-run"
+    need libfiu-dev "" "libfiu's development files"
+    fixtures_needs
+    need strace strace
+    need pkgconf "pkgconf|pkg-config" pkg-config
+    need meson meson Meson
+    need ninja-build "ninja|ninja-build" Ninja
+    need clang clang++ clang
+    need abigail-tools abidiff "libabigail's tools (abidiff)"
+    case "$qt" in
+    5)
+        reference_needs
+        need qttools5-dev-tools "" "Qt 5's help generator (qhelpgenerator)"
+        need qtbase5-doc-dev "" "Qt 5's documentation tag files"
+        ;;
+    6)
+        reference_needs
+        need qt6-tools-dev "" "Qt 6's tools (qhelpgenerator)"
+        need qt6-documentation-tools "" "Qt 6's documentation tools"
+        if debian_system && apt-cache show --no-all-versions qt6-base-doc-dev >/dev/null 2>&1; then
+            need qt6-base-doc-dev
+        fi
+        ;;
+    esac
 }
 
-# Windows: MinGW-w64 against a Qt for Windows, the tests under Wine (32-bit
-# Windows programs under 32-bit Wine); the Linux side of the storage test
-# mounts the FUSE fixture and a FAT medium for it. Qt 6 for Windows runs this
-# machine's moc, rcc and uic.
+# Windows: MinGW-w64 against a Qt for Windows, the programs under Wine (32-bit
+# Windows programs under 32-bit Wine). Qt 6 for Windows runs this machine's
+# moc, rcc and uic. The suite: the Linux side of the storage test mounts the
+# FUSE fixture and a FAT medium for it.
 windows_needs() {
     [[ $qt == 4 || $qt == 5 || $qt == 6 ]] || {
         echo "vostrel.sh: Windows builds are on Qt 4, 5 or 6, not '$qt'"
@@ -118,21 +192,27 @@ windows_needs() {
         echo "vostrel.sh: 32-bit Windows builds are on Qt 4, not '$qt'"
         exit 2
     }
-    packages+=(cmake make "$(mingw_compiler_package "$mingw")" "${fixtures[@]}")
+    need cmake
+    need make
+    need "$(mingw_compiler_package "$mingw")"
     if [[ $mingw == x86_64-* ]]; then
-        packages+=(wine64)
+        need wine64
     else
         architectures+=(i386)
-        packages+=(wine wine32:i386)
+        need wine
+        need wine32:i386
     fi
-    [[ $qt != 6 ]] || packages+=(qt6-base-dev)
+    [[ $qt != 6 ]] || need qt6-base-dev
+    [[ $mode == check ]] || return 0
+    fixtures_needs
 }
 
 # Another CPU: Debian's cross compiler against the multiarch Qt of that
-# architecture, the tests under qemu-user 10; the build machine's Qt tools
-# (moc, and qhelpgenerator for the API reference) and the test tools, which
-# run here (fiu-run among them). valgrind and strace run i386's programs as
-# they are.
+# architecture (Qt 5's CMake files ask for its qmake), the programs under
+# qemu-user 10, and the build machine's Qt tools (moc). The suite: the
+# package tests' pkg-config and qmake of the target; the API reference's
+# qhelpgenerator and the test tools, which run here (fiu-run among them);
+# valgrind and strace run i386's programs as they are.
 cross_needs() {
     [[ $qt == 5 || $qt == 6 ]] || {
         echo "vostrel.sh: builds for $cross_arch are on Debian's Qt 5 or 6, not '$qt'"
@@ -140,14 +220,36 @@ cross_needs() {
     }
     architectures+=("$cross_arch")
     qemu=1
-    packages+=(cmake make "crossbuild-essential-$cross_arch" "pkgconf:$cross_arch" "${fixtures[@]}"
-        meson ninja-build clang abigail-tools fiu-utils "${reference[@]}")
+    need cmake
+    need make
+    need "crossbuild-essential-$cross_arch"
     if [[ $qt == 5 ]]; then
-        packages+=("qtbase5-dev:$cross_arch" "qt5-qmake:$cross_arch" qttools5-dev-tools)
+        need "qtbase5-dev:$cross_arch"
+        need "qt5-qmake:$cross_arch"
     else
-        packages+=("qt6-base-dev:$cross_arch" "qmake6:$cross_arch" qt6-base-dev qt6-tools-dev)
+        need "qt6-base-dev:$cross_arch"
+        need qt6-base-dev
     fi
-    [[ $cross_arch != i386 ]] || packages+=(valgrind "libc6-dbg:$cross_arch" strace)
+    [[ $mode == check ]] || return 0
+    need "pkgconf:$cross_arch"
+    fixtures_needs
+    need meson
+    need ninja-build
+    need clang
+    need abigail-tools
+    need fiu-utils
+    reference_needs
+    if [[ $qt == 5 ]]; then
+        need qttools5-dev-tools
+    else
+        need "qmake6:$cross_arch"
+        need qt6-tools-dev
+    fi
+    if [[ $cross_arch == i386 ]]; then
+        need valgrind
+        need "libc6-dbg:$cross_arch"
+        need strace
+    fi
 }
 
 # Qt 4 (Linux): the qmake given, else a Qt 4 qmake on PATH (FindQt4 looks
@@ -230,65 +332,106 @@ windows_qt_query=()
 qt4_query=()
 if [[ -n $mingw ]]; then
     windows_needs
-    windows_qt_needs
 elif [[ -n $cross_arch ]]; then
     cross_needs
 else
     linux_needs
-    [[ $qt != 4 ]] || qt4_needs
 fi
 # The fuzz target needs clang, clazy's build clazy, as the compiler unless
 # one is given.
 if is_true "$(option VOSTREL_FUZZ OFF)"; then
     # libclang-rt-dev is the sanitizer and libFuzzer runtime of the release's clang.
-    packages+=(clang libclang-rt-dev)
+    need clang clang++ clang
+    need libclang-rt-dev "" "clang's sanitizer and libFuzzer runtimes (compiler-rt)"
     [[ -n ${options[CMAKE_CXX_COMPILER]-} ]] || provided+=(-DCMAKE_CXX_COMPILER=clang++)
 fi
 # The coverage build reports with gcovr, which runs GCC's gcov.
-if is_true "$(option VOSTREL_COVERAGE OFF)"; then
-    packages+=(gcovr)
+if is_true "$(option VOSTREL_COVERAGE OFF)" && [[ $mode == check ]]; then
+    need gcovr gcovr
 fi
 if is_true "$(option VOSTREL_CLAZY OFF)"; then
-    packages+=(clazy)
+    need clazy clazy
     [[ -n ${options[CMAKE_CXX_COMPILER]-} ]] || provided+=(-DCMAKE_CXX_COMPILER=clazy)
 fi
-
 # The analysis build runs clang-tidy as it compiles, cppcheck and shellcheck
 # as tests.
 if is_true "$(option VOSTREL_ANALYSIS OFF)"; then
-    packages+=(clang-tidy cppcheck shellcheck)
+    need clang-tidy clang-tidy
+    if [[ $mode == check ]]; then
+        need cppcheck cppcheck
+        need shellcheck shellcheck
+    fi
 fi
 
-# What is missing, to be said at once: changes (what), commands (how).
+# Off Debian nothing is installed: what is missing is named, once, and the
+# build goes on where it can (CMake's feature summary then says what it did
+# not find).
+if ! debian_system && ((${#wanted[@]})); then
+    mapfile -t wanted < <(printf '%s\n' "${wanted[@]}" | awk '!seen[$0]++')
+    if ! on_path cmake || ! on_path make || ! on_path "$compiler"; then
+        echo "vostrel.sh: this is no Debian system (no dpkg-query or apt-get), so nothing is"
+        echo "installed here. Install what the build needs, then run this again:"
+        printf '  - %s\n' "${wanted[@]}"
+        exit 1
+    fi
+    echo "vostrel.sh: this is no Debian system (no dpkg-query or apt-get), so nothing is"
+    echo "installed here. Install what the build needs and is not there yet (CMake's feature"
+    echo "summary says what it does not find):"
+    printf '  - %s\n' "${wanted[@]}"
+fi
+
+if [[ -n $mingw ]]; then
+    windows_qt_needs
+elif [[ -z $cross_arch && $qt == 4 ]]; then
+    qt4_needs
+fi
+
+# What is missing, to be said at once: changes (what), and the commands that
+# make them, root's (as_root) and the caller's (steps: a Qt built into a
+# prefix that the caller may write).
 plan() {
     changes=()
-    commands=()
+    as_root=()
+    missing=()
     missing_architectures=()
     for arch in "${architectures[@]}"; do
         [[ $arch == "$(dpkg --print-architecture)" ]] && continue
         dpkg --print-foreign-architectures | grep -qx "$arch" && continue
         missing_architectures+=("$arch")
         changes+=("the architecture $arch in dpkg")
-        commands+=("dpkg --add-architecture $arch")
+        as_root+=("dpkg --add-architecture $arch")
     done
-    read -r -a missing <<<"$(missing_debian_packages "${packages[@]}")"
+    if debian_system; then
+        read -r -a missing <<<"$(missing_debian_packages "${packages[@]}")"
+    fi
     if ((${#missing[@]})); then
         changes+=("the Debian packages ${missing[*]}")
-        commands+=("apt-get update && apt-get install -y ${missing[*]}")
+        as_root+=("apt-get update && apt-get install -y ${missing[*]}")
     fi
     qemu_source=
     if ((qemu)) && ! qemu_user_fits; then
         qemu_source=$(qemu_user_source)
         if [[ -n $qemu_source ]]; then
+            # Written into apt's sources as root: a URI, and nothing a quote
+            # or a blank could turn into another line.
+            mirror=$(debian_mirror)
+            local uri='^[a-z][a-z0-9+.-]*:[^[:space:]'\''"]+$'
+            if [[ ! $mirror =~ $uri ]]; then
+                echo "vostrel.sh: qemu-user 10 comes from bookworm-backports, which apt's sources"
+                echo "lack, and they name no Debian mirror to take it from (no active deb source for"
+                echo "$(os_codename)). Add a bookworm-backports source of your mirror, as root:"
+                echo "  echo 'deb http://deb.debian.org/debian bookworm-backports main' >$qemu_source"
+                echo "then run this again."
+                exit 1
+            fi
             changes+=("bookworm-backports in apt's sources, for qemu-user 10 alone ($qemu_source)")
-            commands+=("echo 'deb $(debian_mirror) bookworm-backports main' >$qemu_source")
+            as_root+=("echo 'deb $mirror bookworm-backports main' >$qemu_source")
         fi
         changes+=("qemu-user 10 (Debian 12's own 7.2 is unsafe for QProcess), without qemu-user-binfmt")
-        commands+=("apt-get update && apt-get install -y --no-install-recommends $(qemu_user_package)")
+        as_root+=("apt-get update && apt-get install -y --no-install-recommends $(qemu_user_package)")
     fi
     for step in "${steps[@]}"; do
         changes+=("a Qt $qt, built by: $step(on 4 cores: Qt 4 about 7 minutes, Qt 5 for Windows 14, Qt 6 21)")
-        commands+=("$step")
     done
 }
 plan
@@ -300,15 +443,21 @@ if [[ $dry_run == 1 ]]; then
     fi
 elif ((${#changes[@]})); then
     if [[ $(id -u) -ne 0 ]]; then
-        echo "vostrel.sh: this machine lacks what the build needs:"
-        printf '  - %s\n' "${changes[@]}"
-        echo "As root, then run this again:"
-        printf '  sudo sh -c %q\n' "${commands[@]}"
-        exit 1
+        # The caller's own steps wait for the next run, once root has done
+        # the rest.
+        if ((${#as_root[@]})); then
+            echo "vostrel.sh: this machine lacks what the build needs:"
+            printf '  - %s\n' "${changes[@]}"
+            echo "As root, run:"
+            printf '  %s\n' "${as_root[@]}"
+            echo "then run this again."
+            exit 1
+        fi
+    else
+        # Another build may have made some of it meanwhile.
+        machine_lock
+        plan
     fi
-    # Another build may have made some of it meanwhile.
-    machine_lock
-    plan
 fi
 if [[ $dry_run != 1 ]] && ((${#changes[@]})); then
     echo "vostrel.sh: this machine gets what the build needs:"
@@ -318,7 +467,7 @@ if [[ $dry_run != 1 ]] && ((${#changes[@]})); then
     done
     ((${#missing[@]} == 0)) || apt_install "${missing[@]}"
     if ((qemu)) && ! qemu_user_fits; then
-        [[ -z $qemu_source ]] || echo "deb $(debian_mirror) bookworm-backports main" >"$qemu_source"
+        [[ -z $qemu_source ]] || echo "deb $mirror bookworm-backports main" >"$qemu_source"
         # The package alone from backports: its dependencies stay bookworm's, as
         # the other architectures' libraries must match the machine's. Not the
         # binfmt handlers it recommends: the kernel would run another CPU's
@@ -346,7 +495,7 @@ fi
 # Another CPU: the storage test injects its faults with the target's libfiu,
 # which is unpacked into the build tree rather than installed
 # (tools/unpack-libfiu.sh says why), unless one is given.
-if [[ -n $cross_arch && -z ${options[VOSTREL_LIBFIU_ROOT]-} && $dry_run != 1 ]]; then
+if [[ $mode == check && -n $cross_arch && -z ${options[VOSTREL_LIBFIU_ROOT]-} && $dry_run != 1 ]]; then
     # (apt-get download reads apt's lists, which another build may renew.)
     [[ $(id -u) -ne 0 ]] || machine_lock
     provided+=("-DVOSTREL_LIBFIU_ROOT=$("$tools/unpack-libfiu.sh" "$cross_arch" "$build/libfiu-$cross_arch")")

@@ -4,7 +4,9 @@
 
 # Checks how vostrel.sh takes what users type, without building the project:
 # each case configures a tree of its own (VOSTREL_BUILD_ROOT) and, in a dry
-# run, prints the command it would run instead of running it.
+# run, prints the command it would run instead of running it. Then what
+# tools/provision.sh asks of the machine for each command, with stand-ins for
+# dpkg, apt and id, which change nothing.
 #
 #   check-vostrel-sh.sh VOSTREL_SH SCRATCH_FOLDER QT_MAJOR_VERSION [QMAKE]
 #
@@ -152,6 +154,189 @@ first=$(grep -o -- '--test-dir [^ ]*' "$scratch/out")
 vostrel -DQT_MAJOR_VERSION="$qt" -DVOSTREL_WERROR=ON check
 second=$(grep -o -- '--test-dir [^ ]*' "$scratch/out")
 [[ -n $first && $first == "$second" ]] || fail "'$first' and '$second'"
+
+# What the machine is asked for, without asking it. Stand-ins on PATH: dpkg
+# and dpkg-query know no package installed and no other architecture, apt-get
+# logs its calls and apt-cache knows nothing, and id says another user than
+# root, who is told the commands and changes nothing. apt's sources are
+# the scratch folder's (APT_CONFIG).
+source_dir=$(dirname "$script")
+provision_sh=$source_dir/tools/provision.sh
+stubs=$scratch/stubs
+mkdir -p "$stubs" "$scratch/etc/apt/sources.list.d" "$scratch/etc/apt/apt.conf.d"
+printf '#!/bin/sh\nexit 1\n' >"$stubs/dpkg-query"
+cat >"$stubs/dpkg" <<'STUB'
+#!/bin/sh
+case $1 in
+--print-architecture) echo amd64 ;;
+--print-foreign-architectures) ;;
+*) exit 1 ;;
+esac
+STUB
+printf '#!/bin/sh\necho "apt-get $*" >>"%s"\nexit 1\n' "$scratch/apt.log" >"$stubs/apt-get"
+printf '#!/bin/sh\nexit 100\n' >"$stubs/apt-cache"
+cat >"$stubs/id" <<STUB
+#!/bin/sh
+if [ "\$1" = -u ]; then echo 1000; else exec $(command -v id) "\$@"; fi
+STUB
+chmod +x "$stubs"/*
+printf 'Dir::Etc "%s/etc/apt";\n' "$scratch" >"$scratch/apt.conf"
+export APT_CONFIG=$scratch/apt.conf
+printf 'deb http://mirror.example/debian bookworm main\n' >"$scratch/etc/apt/sources.list"
+
+# provision MODE [-DNAME=VALUE ...]: tools/provision.sh for a tree of its own,
+# from the source tree, with the stand-ins; its output in $scratch/out, its
+# status in $status.
+provision() {
+    rm -f "$scratch/apt.log"
+    (cd "$source_dir" && PATH=$stubs:$PATH "$provision_sh" "$scratch/provision" "$@") >"$scratch/out" 2>&1
+    status=$?
+}
+asked_packages() { # the Debian packages that the run asked for, one a line
+    sed -n 's/^  - the Debian packages //p' "$scratch/out" | tr ' ' '\n'
+}
+
+case $qt in
+4) qt_packages="xvfb xauth" ;;
+5) qt_packages=qtbase5-dev ;;
+*) qt_packages=qt6-base-dev ;;
+esac
+suite="valgrind meson abigail-tools fuse3 strace fiu-utils"
+[[ $qt == 4 ]] || suite+=" doxygen"
+windows="-DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake -DQT_MAJOR_VERSION=6"
+arm64="-DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/linux-arm64.cmake -DQT_MAJOR_VERSION=5"
+# name | provision's arguments | packages asked for | packages not asked for
+# (For Windows a Qt of its own is to be built, which is said, not asked of root.)
+while IFS='|' read -r case_name arguments asked unasked; do
+    read -r -a arguments <<<"$arguments"
+    VOSTREL_QT6_WINDOWS_PREFIX="$scratch/no-qt6" provision "${arguments[@]}"
+    [[ $status -eq 1 ]] || fail "status $status, not 1"
+    for package in $asked; do
+        asked_packages | grep -qx -- "$package" || fail "$package is not asked for"
+    done
+    for package in $unasked; do
+        asked_packages | grep -qx -- "$package" && fail "$package is asked for"
+    done
+done <<TABLE
+run on Qt $qt asks for what builds and runs a program|run -DQT_MAJOR_VERSION=$qt|cmake make g++ $qt_packages|$suite qt6-tools-dev
+check on Qt $qt asks for the suite's tools too|check -DQT_MAJOR_VERSION=$qt|cmake make g++ $qt_packages $suite|
+run for Windows asks for MinGW-w64 and Wine|run $windows|cmake make g++-mingw-w64-x86-64-posix wine64 qt6-base-dev|fuse3 mtools meson doxygen
+check for Windows asks for the FUSE fixtures too|check $windows|g++-mingw-w64-x86-64-posix wine64 fuse3 fusefat mtools|
+run for arm64 asks for the cross compiler and the target's Qt|run $arm64|cmake crossbuild-essential-arm64 qtbase5-dev:arm64 qt5-qmake:arm64|meson abigail-tools doxygen fuse3 fiu-utils pkgconf:arm64
+check for arm64 asks for the suite's tools too|check $arm64|crossbuild-essential-arm64 meson abigail-tools doxygen fuse3 fiu-utils pkgconf:arm64|
+run with -DVOSTREL_FUZZ=ON asks for clang and its runtimes|run -DQT_MAJOR_VERSION=6 -DVOSTREL_FUZZ=ON|clang libclang-rt-dev|meson
+TABLE
+
+# vostrel.sh hands its command on. (Were it let through, the build would stop
+# at once for want of its compiler.)
+case_name="vostrel.sh run asks for what the program needs alone"
+PATH=$stubs:$PATH dry=0 vostrel -DQT_MAJOR_VERSION="$qt" -DCMAKE_CXX_COMPILER="$scratch/no-compiler" \
+    run test-vostrelinfo
+[[ $status -eq 1 ]] || fail "status $status, not 1"
+asked_packages | grep -qx cmake || fail "cmake is not asked for"
+asked_packages | grep -qx meson && fail "meson is asked for"
+case_name="vostrel.sh check asks for the suite's tools"
+PATH=$stubs:$PATH dry=0 vostrel -DQT_MAJOR_VERSION="$qt" -DCMAKE_CXX_COMPILER="$scratch/no-compiler" check
+[[ $status -eq 1 ]] || fail "status $status, not 1"
+asked_packages | grep -qx meson || fail "meson is not asked for"
+
+case_name="another user than root is told root's own commands, without sudo"
+provision run -DQT_MAJOR_VERSION=6 -DVOSTREL_CLAZY=ON
+[[ $status -eq 1 ]] || fail "status $status, not 1"
+grep -qx 'As root, run:' "$scratch/out" || fail "it does not say to run it as root"
+grep -qx '  apt-get update && apt-get install -y .* clazy' "$scratch/out" || fail "no apt-get command as root runs it"
+grep -q 'sudo\|\\ ' "$scratch/out" && fail "the command is not the one root runs"
+[[ ! -e $scratch/apt.log ]] || fail "apt was called: $(cat "$scratch/apt.log")"
+
+case_name="another user than root is told root's own command by need_debian_packages"
+# shellcheck disable=SC2016 # the inner shell's own arguments
+PATH=$stubs:$PATH bash -c 'source "$1"; need_debian_packages caller clazy' - \
+    "$source_dir/tools/debian-packages.sh" >"$scratch/out" 2>&1
+status=$?
+[[ $status -eq 1 ]] || fail "status $status, not 1"
+grep -qx 'As root, run: apt-get update && apt-get install -y clazy' "$scratch/out" || fail "no command as root runs it"
+grep -q 'sudo' "$scratch/out" && fail "sudo is named"
+
+# Off Debian: PATH holds this machine's programs but dpkg's and apt's, and
+# neither valgrind nor Meson; CMake is in a folder of its own, on PATH where a
+# case has it.
+offdebian=$scratch/off-debian
+mkdir -p "$offdebian/programs" "$offdebian/cmake"
+for folder in /usr/local/bin /usr/bin /bin /usr/sbin /sbin; do
+    for program in "$folder"/*; do
+        name=${program##*/}
+        case $name in
+        dpkg* | apt* | cmake | valgrind | meson) continue ;;
+        esac
+        [[ -e $offdebian/programs/$name || ! -x $program ]] || ln -s "$program" "$offdebian/programs/$name"
+    done
+done
+ln -s "$(command -v cmake)" "$offdebian/cmake/cmake"
+# name | CMake on PATH | provision's arguments | status | named | not named (";" between)
+while IFS='|' read -r case_name with_cmake arguments expected named unnamed; do
+    read -r -a arguments <<<"$arguments"
+    search=$offdebian/programs
+    [[ $with_cmake == no ]] || search=$offdebian/cmake:$search
+    PATH=$search "$provision_sh" "$scratch/provision" "${arguments[@]}" >"$scratch/out" 2>&1
+    status=$?
+    [[ $status -eq $expected ]] || fail "status $status, not $expected"
+    grep -q 'no Debian system' "$scratch/out" || fail "it does not say this is no Debian system"
+    grep -q 'Debian packages\|apt-get install\|qt6-base-dev' "$scratch/out" && fail "it names Debian's packages"
+    IFS=';' read -r -a named <<<"$named"
+    for what in "${named[@]}"; do
+        grep -qxF -- "  - $what" "$scratch/out" || fail "'$what' is not named"
+    done
+    IFS=';' read -r -a unnamed <<<"$unnamed"
+    for what in "${unnamed[@]}"; do
+        grep -qxF -- "  - $what" "$scratch/out" && fail "'$what' is named"
+    done
+done <<'TABLE'
+off Debian, run names Qt, and not CMake or the compiler on PATH|yes|run -DQT_MAJOR_VERSION=6|0|Qt 6's development packages (QtCore, QtGui, QtWidgets and QtTest)|CMake;a C++ compiler (GCC's g++);valgrind;Meson
+off Debian, run without CMake on PATH names it and stops|no|run -DQT_MAJOR_VERSION=6|1|CMake|a C++ compiler (GCC's g++)
+off Debian, run with a compiler that is not there names one and stops|yes|run -DQT_MAJOR_VERSION=6 -DCMAKE_CXX_COMPILER=no-such-c++|1|a C++ compiler (GCC's g++)|CMake
+off Debian, check names the suite's tools that are not on PATH|yes|check -DQT_MAJOR_VERSION=6|0|valgrind;Meson;libfiu's development files|CMake;strace
+TABLE
+
+# apt's sources, for qemu-user 10 from bookworm-backports (on Debian 12 alone:
+# later releases have it themselves).
+# shellcheck source=/dev/null # the machine's own
+if [[ $(. /etc/os-release && echo "${VERSION_CODENAME-}") != bookworm ]]; then
+    echo "SKIP: bookworm-backports in apt's sources: this is no Debian 12"
+else
+    sources=$scratch/etc/apt/sources.list.d
+    # name | sources.list | a deb822 .sources file ("\n" between lines) | the source written, or "none"
+    while IFS='|' read -r case_name list deb822 written; do
+        rm -f "$sources/debian.sources"
+        printf '%b' "$list" >"$scratch/etc/apt/sources.list"
+        [[ -z $deb822 ]] || printf '%b' "$deb822" >"$sources/debian.sources"
+        # shellcheck disable=SC2086 # the options, one a word
+        provision run $arm64
+        [[ $status -eq 1 ]] || fail "status $status, not 1"
+        grep -qx '  apt-get update && apt-get install -y --no-install-recommends qemu-user/bookworm-backports' \
+            "$scratch/out" || fail "qemu-user is not installed from bookworm-backports"
+        if [[ $written == none ]]; then
+            grep -q "echo 'deb " "$scratch/out" && fail "a source is written"
+        else
+            grep -qxF "  echo '$written' >$sources/vostrel-bookworm-backports.list" "$scratch/out" ||
+                fail "'$written' is not written"
+        fi
+    done <<'TABLE'
+a commented-out bookworm-backports line is no source|deb http://mirror.example/debian bookworm main\n# deb http://mirror.example/debian bookworm-backports main\n||deb http://mirror.example/debian bookworm-backports main
+a disabled deb822 bookworm-backports stanza is no source|# deb http://old.example/debian bookworm main\n|Types: deb\nURIs: http://mirror.example/debian\nSuites: bookworm bookworm-updates\nComponents: main\n\nTypes: deb\nURIs: http://mirror.example/debian\nSuites: bookworm-backports\nComponents: main\nEnabled: no\n|deb http://mirror.example/debian bookworm-backports main
+an active bookworm-backports line is one|deb [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://mirror.example/debian bookworm main\ndeb http://mirror.example/debian bookworm-backports main\n||none
+an active deb822 bookworm-backports suite is one|# deb http://old.example/debian bookworm-backports main\n|Types: deb\nURIs: http://mirror.example/debian\nSuites: bookworm bookworm-backports\nComponents: main\n|none
+TABLE
+
+    case_name="without a mirror in apt's sources, no source is written, and it says why"
+    printf '# deb http://mirror.example/debian bookworm main\n' >"$scratch/etc/apt/sources.list"
+    printf 'Types: deb\nURIs: http://mirror.example/debian\nSuites: bookworm\nEnabled: no\n' >"$sources/debian.sources"
+    # shellcheck disable=SC2086 # the options, one a word
+    provision run $arm64
+    [[ $status -eq 1 ]] || fail "status $status, not 1"
+    grep -q 'name no Debian mirror' "$scratch/out" || fail "it does not say that no mirror is named"
+    grep -q "echo 'deb  \|^As root, run:" "$scratch/out" && fail "it goes on to the changes"
+fi
+unset APT_CONFIG
 
 # For real: the library alone builds in seconds, and then there is no test.
 case_name="a check that runs no test fails"
