@@ -4,7 +4,7 @@
 
 # What a build needs on this machine, for vostrel.sh:
 #
-#   tools/provision.sh BUILD_TREE [-DNAME=VALUE ...]
+#   tools/provision.sh BUILD_TREE run|check [-DNAME=VALUE ...]
 #
 # From the options (CMake's, as vostrel.sh takes them) it works out the kind
 # of build (this machine's Linux on Qt 4, 5 or 6; Windows; another CPU), then
@@ -25,7 +25,8 @@ source "$tools/debian-packages.sh"
 exec 3>&1 1>&2
 
 build=$1
-shift
+# (run or check: what the build is for)
+shift 2
 declare -A options=()
 for setting in "$@"; do
     setting=${setting#-D}
