@@ -5,7 +5,7 @@
 # Makes the source archive of a release and checks that it builds and passes
 # its tests on its own, without git, as a distribution builds it.
 #
-#   tools/release.sh [REF [-DOPTION=VALUE ...]]
+#   tools/release.sh [REF [KIND] [-DOPTION=VALUE ...]]
 #
 # REF is the release's tag, v<version> of the version in CMakeLists.txt by
 # default; any other commit (HEAD, say) makes a snapshot named after it. The
@@ -13,7 +13,8 @@
 # snapshot: vostrelinfo-<version>-g<commit>.tar.xz), with its SHA-256 in a
 # .sha256 file beside it, under build/release/ (VOSTREL_RELEASE_DIR). It is
 # then unpacked into an empty folder outside any git work tree, and the
-# README's test command runs there: ./vostrel.sh check, given the options.
+# README's test command runs there: ./vostrel.sh check, given the build kind
+# (a preset of CMakePresets.json, qt6 by default) and the options.
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
