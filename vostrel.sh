@@ -78,6 +78,11 @@ esac
 # A relative toolchain file is taken from the caller's folder, else from the
 # source tree, and handed to CMake whole: CMake keeps a relative path as given,
 # and the projects that the package tests configure would look for it elsewhere.
+# (The tree is named after the text given.)
+declare -A named=()
+for key in "${!options[@]}"; do
+    named[$key]=${options[$key]}
+done
 toolchain=${options[CMAKE_TOOLCHAIN_FILE]-}
 if [[ -n $toolchain ]]; then
     toolchain=${toolchain#*=}
@@ -123,7 +128,7 @@ if ((${#options[@]} > 0)); then
         given=${preset_variables[$key]-}
         [[ -z $given || ${given#*=} != "${options[$key]#*=}" ]] || continue
         on_top+=("-D${options[$key]}")
-        suffix+="-${options[$key]}"
+        suffix+="-${named[$key]}"
     done < <(printf '%s\n' "${!options[@]}" | LC_ALL=C sort)
 fi
 if [[ -n $suffix ]]; then
