@@ -5,7 +5,7 @@
 # Makes the source archive of a release and checks that it builds and passes
 # its tests on its own, without git, as a distribution builds it.
 #
-#   tools/release.sh [--no-check] [VERSION | COMMIT] [-DOPTION=VALUE ...]
+#   tools/release.sh [--no-check] [VERSION | COMMIT] [KIND] [-DOPTION=VALUE ...]
 #
 # VERSION (1.0.0, or v1.0.0) is a release of CHANGELOG.md, whose heading
 # names its commit, "## 1.0.0 (2026-12-25, commit <40 hex digits>)": a clone
@@ -17,7 +17,8 @@
 # with its SHA-256 in a .sha256 file beside it, under build/release/
 # (VOSTREL_RELEASE_DIR): the same bytes from any clone, with the same git and
 # xz. It is then unpacked into an empty folder outside any git work tree, and
-# the README's test command runs there: ./vostrel.sh check, given the options;
+# the README's test command runs there: ./vostrel.sh check, given the build
+# kind (a preset of CMakePresets.json, qt6 by default) and the options;
 # --no-check stops once the archive is made.
 set -euo pipefail
 

@@ -3,8 +3,9 @@
 # SPDX-License-Identifier: MIT
 
 # Checks how vostrel.sh takes what users type, without building the project:
-# each case configures a tree of its own (VOSTREL_BUILD_ROOT) and, in a dry
-# run, prints the command it would run instead of running it. Then what
+# it runs from a source tree of its own in the scratch folder, where the
+# presets' build trees land, and in a dry run each case configures and then
+# prints the command it would run instead of running it. Then what
 # tools/provision.sh asks of the machine for each command, with stand-ins for
 # dpkg, apt and id, which change nothing.
 #
@@ -25,7 +26,19 @@ if [[ $qt == 4 && -n $qmake ]]; then
 fi
 rm -rf "$scratch"
 mkdir -p "$scratch/caller"
-export VOSTREL_BUILD_ROOT="$scratch/build"
+# The source tree: vostrel.sh copied (it finds its tree by its own path),
+# everything else linked but build/.
+source=$scratch/source
+mkdir -p "$source"
+for entry in "$(dirname "$script")"/* "$(dirname "$script")"/.[!.]*; do
+    [[ -e $entry ]] || continue
+    case ${entry##*/} in
+    build | vostrel.sh) ;;
+    *) ln -s "$entry" "$source/${entry##*/}" ;;
+    esac
+done
+cp "$script" "$source/vostrel.sh"
+script=$source/vostrel.sh
 failures=0
 
 fail() {
@@ -43,26 +56,102 @@ vostrel() {
     status=$?
 }
 
-cache() { # TREE NAME: the cache entry NAME of a tree under the build root
-    grep -m1 "^$2:" "$VOSTREL_BUILD_ROOT/$1/CMakeCache.txt" 2>/dev/null
+tree() { # the build tree that the last run said it builds in
+    sed -n 's/^vostrel\.sh: .* builds in //p' "$scratch/out"
 }
+
+cache() { # TREE NAME: the cache entry NAME of a build tree
+    grep -m1 "^$2:" "$1/CMakeCache.txt" 2>/dev/null
+}
+
+# (printed shell-quoted; a folder as text, not as a pattern: a build tree's
+# name may hold "+")
+pattern() { printf '%s' "$1" | sed 's/[][\\.*^$+?(){}|]/\\&/g'; }
 
 case_name="called by a relative path from another folder, it prints its usage"
 vostrel
 [[ $status -eq 2 ]] || fail "status $status, not 2"
 grep -q 'run PROGRAM' "$scratch/out" || fail "no usage printed"
 
-case_name="a -D value with blanks reaches CMake whole"
+case_name="a -D value with blanks reaches CMake whole, in a tree beside the preset's"
 vostrel "-DCMAKE_CXX_FLAGS=-O1 -g" -DQT_MAJOR_VERSION="$qt" check
 [[ $status -eq 0 ]] || fail "status $status"
-[[ $(cache "CMAKE_CXX_FLAGS-O1-g-QT_MAJOR_VERSION-$qt" CMAKE_CXX_FLAGS) == \
-    "CMAKE_CXX_FLAGS:STRING=-O1 -g" ]] || fail "the cache does not hold '-O1 -g'"
+[[ $(tree) == "$source/build/qt6+"* ]] || fail "it builds in '$(tree)', not beside qt6's tree"
+[[ $(cache "$(tree)" CMAKE_CXX_FLAGS) == "CMAKE_CXX_FLAGS:STRING=-O1 -g" ]] || fail "the cache does not hold '-O1 -g'"
 
 case_name="'-D NAME=VALUE', CMake's own spelling, is taken"
-vostrel -D VOSTREL_WERROR=ON -DQT_MAJOR_VERSION="$qt" check
+vostrel -D BUILD_SHARED_LIBS=ON -DQT_MAJOR_VERSION="$qt" check
 [[ $status -eq 0 ]] || fail "status $status"
-[[ $(cache "QT_MAJOR_VERSION-$qt-VOSTREL_WERROR-ON" VOSTREL_WERROR) == *=ON ]] ||
-    fail "VOSTREL_WERROR is not ON in the cache"
+[[ $(cache "$(tree)" BUILD_SHARED_LIBS) == *=ON ]] || fail "BUILD_SHARED_LIBS is not ON in the cache"
+
+# A preset alone is CMake's to run: its tree, its build type and options, its
+# build and test presets.
+preset=qt$qt
+preset_tree=$source/build/$preset
+case_name="the preset $preset runs through CMake's preset commands, in its own tree"
+vostrel "$preset" check
+[[ $status -eq 0 ]] || fail "status $status"
+[[ $(tree) == "$preset_tree" ]] || fail "it builds in '$(tree)'"
+[[ $(cache "$preset_tree" CMAKE_BUILD_TYPE) == *=RelWithDebInfo ]] || fail "not the preset's build type"
+[[ $(cache "$preset_tree" VOSTREL_WERROR) == *=ON ]] || fail "warnings are not errors"
+grep -qE "^in $(pattern "$source"): cmake --build --preset $preset --parallel [0-9]+\$" "$scratch/out" ||
+    fail "it would not build with the build preset"
+grep -qE "^in $(pattern "$source"): exec ctest --preset $preset --parallel [0-9]+\$" "$scratch/out" ||
+    fail "it would not test with the test preset"
+
+case_name="the test preset fails a run that finds no test"
+(cd "$source" && ctest --preset "$preset" -R '^no-such-test$') >"$scratch/out" 2>&1
+status=$?
+[[ $status -ne 0 ]] || fail "status 0 with no test"
+grep -q 'No tests were found' "$scratch/out" || fail "ctest did not say it found no test"
+
+case_name="an option that the preset sets alike is none on top"
+vostrel "$preset" -DVOSTREL_WERROR=ON -DQT_MAJOR_VERSION="$qt" check
+[[ $status -eq 0 ]] || fail "status $status"
+[[ $(tree) == "$preset_tree" ]] || fail "it builds in '$(tree)'"
+grep -q -- "--preset $preset --parallel" "$scratch/out" || fail "not through the preset"
+
+case_name="an option on top stays out of a later run without it"
+vostrel "$preset" -DCMAKE_CXX_FLAGS=-DVOSTREL_ON_TOP check
+on_top=$(tree)
+[[ $status -eq 0 ]] || fail "status $status"
+[[ $on_top == "$preset_tree+CMAKE_CXX_FLAGS-DVOSTREL_ON_TOP" ]] || fail "it builds in '$on_top'"
+grep -qE "^in $(pattern "$source"): exec ctest --test-dir $(pattern "$on_top") --output-on-failure --no-tests=error --parallel [0-9]+\$" \
+    "$scratch/out" || fail "it would not test as the test preset does"
+vostrel "$preset" check
+[[ $(tree) == "$preset_tree" ]] || fail "the run without it builds in '$(tree)'"
+grep -q VOSTREL_ON_TOP "$preset_tree/CMakeCache.txt" && fail "the preset's tree has the option"
+
+if [[ $qt == 6 ]]; then
+    case_name="without a preset, qt6's"
+    vostrel check
+    [[ $status -eq 0 ]] || fail "status $status"
+    [[ $(tree) == "$source/build/qt6" ]] || fail "it builds in '$(tree)'"
+    grep -q -- "--preset qt6 --parallel" "$scratch/out" || fail "not through the preset qt6"
+fi
+
+# What the preset sets reaches provisioning as CMake resolves it: here its
+# toolchain file and Qt, for which a Qt for Windows is to be built.
+# name | environment | preset | the Qt build it would run
+while IFS='|' read -r case_name environment kind qt_build; do
+    read -r -a environment <<<"$environment"
+    (
+        export "${environment[@]}"
+        vostrel "$kind" check
+        exit "$status"
+    )
+    status=$?
+    [[ $status -eq 0 ]] || fail "status $status"
+    grep -qx "would run: .*/tools/$qt_build" "$scratch/out" || fail "it would not run $qt_build"
+done <<TABLE
+windows-qt6 provisions a Qt 6 for Windows|VOSTREL_QT6_WINDOWS_PREFIX=$scratch/no-qt6|windows-qt6|build-qt-windows\.sh 6
+windows-i686-qt4 provisions a Qt 4 for 32-bit Windows|VOSTREL_QT4_ARCHIVE=/archives/qt4.tar.xz VOSTREL_QT4_WINDOWS_I686_PREFIX=$scratch/no-qt4-windows32|windows-i686-qt4|build-qt4\.sh --windows-i686 /archives/qt4\.tar\.xz
+TABLE
+
+case_name="a build kind that CMakePresets.json lacks is refused, saying how to list them"
+vostrel no-such-kind check
+[[ $status -eq 2 ]] || fail "status $status, not 2"
+grep -q 'cmake --list-presets' "$scratch/out" || fail "it does not say how to list the kinds"
 
 if [[ $qt == 4 ]]; then
     echo "SKIP: -DVOSTREL_FUZZ=On: the fuzz target needs Qt 5 or 6"
@@ -71,7 +160,7 @@ elif command -v clang++ >/dev/null; then
         case_name="-DVOSTREL_FUZZ=$on is on, so clang builds"
         vostrel -DVOSTREL_FUZZ=$on -DQT_MAJOR_VERSION="$qt" check
         [[ $status -eq 0 ]] || fail "status $status"
-        [[ $(cache "QT_MAJOR_VERSION-$qt-VOSTREL_FUZZ-$on" CMAKE_CXX_COMPILER) == *clang++ ]] ||
+        [[ $(cache "$(tree)" CMAKE_CXX_COMPILER) == *clang++ ]] ||
             fail "the compiler is not clang++"
     done
 else
@@ -142,17 +231,14 @@ grep -q -- '--target' "$scratch/out" && fail "it went on to build"
 case_name="run's arguments mean what they mean in the caller's folder"
 vostrel -DQT_MAJOR_VERSION="$qt" run test-vostrelinfo -o report.xml,junitxml
 [[ $status -eq 0 ]] || fail "status $status"
-# (printed shell-quoted: the comma may come with a backslash; the folder as
-# text, not as a pattern: a build tree's name may hold "+", as clang++ gives)
-scratch_pattern=$(printf '%s' "$scratch" | sed 's/[][\\.*^$+?(){}|]/\\&/g')
-grep -qE "^in $scratch_pattern/caller: exec .*/test/test-vostrelinfo -o report\.xml\\\\?,junitxml\$" \
+grep -qE "^in $(pattern "$scratch/caller"): exec .*/test/test-vostrelinfo -o report\\.xml\\\\?,junitxml\$" \
     "$scratch/out" || fail "the program does not run in the caller's folder"
 
 case_name="the same options in another order build in the same tree"
-vostrel -DVOSTREL_WERROR=ON -DQT_MAJOR_VERSION="$qt" check
-first=$(grep -o -- '--test-dir [^ ]*' "$scratch/out")
-vostrel -DQT_MAJOR_VERSION="$qt" -DVOSTREL_WERROR=ON check
-second=$(grep -o -- '--test-dir [^ ]*' "$scratch/out")
+vostrel -DBUILD_SHARED_LIBS=ON -DQT_MAJOR_VERSION="$qt" -DCMAKE_CXX_FLAGS=-O1 check
+first=$(tree)
+vostrel -DCMAKE_CXX_FLAGS=-O1 -DQT_MAJOR_VERSION="$qt" -DBUILD_SHARED_LIBS=ON check
+second=$(tree)
 [[ -n $first && $first == "$second" ]] || fail "'$first' and '$second'"
 
 # What the machine is asked for, without asking it. Stand-ins on PATH: dpkg
