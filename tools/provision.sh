@@ -108,7 +108,8 @@ linux_needs() {
 # Windows: MinGW-w64 against a Qt for Windows, the tests under Wine (32-bit
 # Windows programs under 32-bit Wine); the Linux side of the storage test
 # mounts the FUSE fixture and a FAT medium for it. Qt 6 for Windows runs this
-# machine's moc, rcc and uic.
+# machine's moc, rcc and uic. The Universal C Runtime's MinGW-w64 (Debian 13
+# on) is for Qt 6 alone, the one Qt for it that tools/build-qt-windows.sh builds.
 windows_needs() {
     [[ $qt == 4 || $qt == 5 || $qt == 6 ]] || {
         echo "vostrel.sh: Windows builds are on Qt 4, 5 or 6, not '$qt'"
@@ -118,14 +119,24 @@ windows_needs() {
         echo "vostrel.sh: 32-bit Windows builds are on Qt 4, not '$qt'"
         exit 2
     }
-    packages+=(cmake make "$(mingw_compiler_package "$mingw")" "${fixtures[@]}")
-    if [[ $mingw == x86_64-* ]]; then
+    [[ $mingw != *ucrt || $qt == 6 ]] || {
+        echo "vostrel.sh: Windows builds for the Universal C Runtime are on Qt 6, not '$qt'"
+        exit 2
+    }
+    local mingw_packages
+    read -r -a mingw_packages <<<"$(mingw_compiler_package "$mingw")"
+    packages+=(cmake make "${mingw_packages[@]}" "${fixtures[@]}")
+    if [[ $mingw == *ucrt ]]; then
+        # Debian 13's wine64 is the loader alone; wine, which it only
+        # recommends, puts wine and wineboot on PATH.
+        packages+=(wine64 wine)
+    elif [[ $mingw == x86_64-* ]]; then
         packages+=(wine64)
     else
         architectures+=(i386)
         packages+=(wine wine32:i386)
     fi
-    [[ $qt != 6 ]] || packages+=(qt6-base-dev)
+    [[ $qt != 6 ]] || packages+=(qt6-base-dev qt6-base-dev-tools)
 }
 
 # Another CPU: Debian's cross compiler against the multiarch Qt of that
@@ -196,6 +207,11 @@ windows_qt_needs() {
         query=(--prefix "$qt")
         variable=VOSTREL_QT${qt}_WINDOWS_PREFIX
         build_args=("$qt")
+        if [[ $mingw == *ucrt ]]; then
+            query=(--prefix --ucrt "$qt")
+            variable=VOSTREL_QT${qt}_WINDOWS_UCRT_PREFIX
+            build_args=(--ucrt "$qt")
+        fi
     fi
     local found
     if found=$("$build_qt" "${query[@]}"); then
@@ -209,7 +225,7 @@ windows_qt_needs() {
             echo "  $build_qt ${query[0]} qt-everywhere-opensource-src-4.8.7.tar.xz"
             echo "(or set VOSTREL_QT4_ARCHIVE to that archive and run this again)"
         else
-            echo "  sudo $build_qt $qt"
+            echo "  sudo $build_qt ${build_args[*]}"
             echo "or name a Qt for Windows with -DCMAKE_PREFIX_PATH=PATH."
         fi
         exit 1
