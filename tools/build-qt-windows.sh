@@ -13,11 +13,11 @@
 # (cmake/toolchains/mingw-w64-x86_64.cmake): Qt 5 is qtbase-opensource-src
 # 5.15.8, Qt 6 is qt6-base 6.4.2. On Debian 13, --ucrt 6 builds qt6-base 6.8.2
 # for the Universal C Runtime with g++-mingw-w64-ucrt64
-# (cmake/toolchains/mingw-w64-ucrt-x86_64.cmake), as Qt's own MinGW builds
-# are. Qt 6 takes its host tools (moc, rcc, uic) from Debian's qt6-base-dev and
-# qt6-base-dev-tools, which must be the same version. The sources come through
-# a deb-src list of the script's own that lasts as long as the build: the
-# machine's apt configuration is not touched. Qt is installed into
+# (cmake/toolchains/mingw-w64-ucrt-x86_64.cmake). Qt 6 takes its host tools
+# (moc, rcc, uic) from Debian's qt6-base-dev and qt6-base-dev-tools, which
+# must be the same version. The sources come through a deb-src list of the
+# script's own that lasts as long as the build: the machine's apt
+# configuration is not touched. Qt is installed into
 # VOSTREL_QT5_WINDOWS_PREFIX, VOSTREL_QT6_WINDOWS_PREFIX or
 # VOSTREL_QT6_WINDOWS_UCRT_PREFIX (default
 # /var/cache/vostrel/qt-<version>-mingw-w64, for UCRT

@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 
 # Cross-builds for 64-bit Windows with Debian 13's MinGW-w64 for the Universal
-# C Runtime (g++-mingw-w64-ucrt64): what it builds imports ucrtbase.dll, as
-# Qt's own MinGW builds from Qt 6.2 on do, not msvcrt.dll, and runs under Wine.
+# C Runtime (g++-mingw-w64-ucrt64): what it builds imports ucrtbase.dll
+# (through the api-ms-win-crt-*.dll sets), not msvcrt.dll, and runs under Wine.
 #
 #   cmake -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-ucrt-x86_64.cmake \
 #         -DCMAKE_PREFIX_PATH=<Qt 6 for Windows, built for UCRT> ...
