@@ -1,12 +1,13 @@
 # SPDX-FileCopyrightText: 2026 The VostrelInfo authors
 # SPDX-License-Identifier: MIT
 
-# Which C runtime the Windows modules of a build import: the programs (and Qt's
-# platform plugin), and each DLL they load from the build's own folders (theirs, Qt's, the reader's,
-# MinGW's runtime), every import followed. msvcrt.dll and the Universal C
-# Runtime (ucrtbase.dll, reached through the api-ms-win-crt-*.dll sets) keep
-# a heap, errno and file descriptors each: a process that loads both breaks
-# where memory or a FILE crosses between them, which no link step sees.
+# Which C runtime the Windows modules of a build import: the programs (and
+# Qt's platform plugin), and each DLL they load from the build's own folders
+# (theirs, Qt's, the reader's, MinGW's runtime), every import followed.
+# msvcrt.dll and the Universal C Runtime (ucrtbase.dll, reached through the
+# api-ms-win-crt-*.dll sets) keep a heap, errno and file descriptors each: a
+# process that loads both breaks where memory or a FILE crosses between them,
+# which no link step sees.
 #
 #   cmake -DOBJDUMP=<the toolchain's objdump> -DCRT=<ucrt|msvcrt>
 #         -DMODULES=<files> -DDLL_DIRS=<folders> -P check-c-runtime.cmake
