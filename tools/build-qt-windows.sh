@@ -2,21 +2,28 @@
 # SPDX-FileCopyrightText: 2026 The VostrelInfo authors
 # SPDX-License-Identifier: MIT
 
-# Cross-builds Qt for 64-bit Windows on Debian 12 from Debian's own Qt source
-# packages, with Debian's MinGW-w64: only what this project uses (QtCore,
-# QtGui, QtWidgets, QtTest and the offscreen platform plugin), shared, release.
+# Cross-builds Qt for 64-bit Windows from Debian's own Qt source packages, with
+# Debian's MinGW-w64: only what this project uses (QtCore, QtGui, QtWidgets,
+# QtTest and the offscreen platform plugin), shared, release.
 #
-#   tools/build-qt-windows.sh 5|6            build it (or find it built), print its prefix
-#   tools/build-qt-windows.sh --prefix 5|6   print the prefix of the built Qt, or fail
+#   tools/build-qt-windows.sh [--ucrt] 5|6            build it (or find it built), print its prefix
+#   tools/build-qt-windows.sh --prefix [--ucrt] 5|6   print the prefix of the built Qt, or fail
 #
-# Qt 5 is qtbase-opensource-src 5.15.8, Qt 6 is qt6-base 6.4.2; Qt 6 takes its
-# host tools (moc, rcc, uic) from Debian's qt6-base-dev, which must be 6.4.2
-# too. The sources come through a deb-src list of the script's own that lasts
-# as long as the build: the machine's apt configuration is not touched. Qt is
-# installed into VOSTREL_QT5_WINDOWS_PREFIX or VOSTREL_QT6_WINDOWS_PREFIX
-# (default /var/cache/vostrel/qt-<version>-mingw-w64), which is either
-# complete or absent: it is staged beside and moved into place only once
-# everything is installed. A prefix built with other options is built again.
+# On Debian 12, for msvcrt.dll with g++-mingw-w64-x86-64-posix
+# (cmake/toolchains/mingw-w64-x86_64.cmake): Qt 5 is qtbase-opensource-src
+# 5.15.8, Qt 6 is qt6-base 6.4.2. On Debian 13, --ucrt 6 builds qt6-base 6.8.2
+# for the Universal C Runtime with g++-mingw-w64-ucrt64
+# (cmake/toolchains/mingw-w64-ucrt-x86_64.cmake). Qt 6 takes its host tools
+# (moc, rcc, uic) from Debian's qt6-base-dev and qt6-base-dev-tools, which
+# must be the same version. The sources come through a deb-src list of the
+# script's own that lasts as long as the build: the machine's apt
+# configuration is not touched. Qt is installed into
+# VOSTREL_QT5_WINDOWS_PREFIX, VOSTREL_QT6_WINDOWS_PREFIX or
+# VOSTREL_QT6_WINDOWS_UCRT_PREFIX (default
+# /var/cache/vostrel/qt-<version>-mingw-w64, for UCRT
+# qt-<version>-mingw-w64-ucrt), which is either complete or absent: it is
+# staged beside and moved into place only once everything is installed. A
+# prefix built with other options or another toolchain is built again.
 # VOSTREL_QT_WINDOWS_JOBS sets the parallel jobs (default: the cores). Missing
 # Debian packages are installed when run as root; otherwise the script names
 # the command to run.
@@ -26,6 +33,8 @@ here=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
 source "$here/debian-packages.sh"
 toolchains=$(readlink -f "$here/../cmake/toolchains")
 toolchain=$toolchains/mingw-w64-x86_64.cmake
+mingw=x86_64-w64-mingw32
+release=12
 
 usage() {
     sed -n 's|^#   \(tools/build-qt-windows\.sh .*\)|  \1|p' "${BASH_SOURCE[0]}" >&2
@@ -33,12 +42,21 @@ usage() {
 }
 
 query=0
+ucrt=0
 if [[ ${1-} == --prefix ]]; then
     query=1
     shift
 fi
+if [[ ${1-} == --ucrt ]]; then
+    ucrt=1
+    shift
+fi
 (($# == 1)) || usage
 major=$1
+if ((ucrt)) && [[ $major != 6 ]]; then
+    echo "build-qt-windows.sh: the UCRT build is of Qt 6 (Debian 13's 6.8.2), not Qt $major" >&2
+    exit 2
+fi
 case "$major" in
 5)
     version=5.15.8
@@ -60,6 +78,13 @@ case "$major" in
     version=6.4.2
     source_package=qt6-base
     prefix=${VOSTREL_QT6_WINDOWS_PREFIX:-/var/cache/vostrel/qt-$version-mingw-w64}
+    if ((ucrt)); then
+        version=6.8.2
+        release=13
+        prefix=${VOSTREL_QT6_WINDOWS_UCRT_PREFIX:-/var/cache/vostrel/qt-$version-mingw-w64-ucrt}
+        toolchain=$toolchains/mingw-w64-ucrt-x86_64.cmake
+        mingw=x86_64-w64-mingw32ucrt
+    fi
     # As for Qt 5, and the modules this project does not use are off, which
     # leaves QtCore, QtGui, QtWidgets, QtConcurrent, QtTest and their plugins. Direct2D
     # stays on: without it QtGui lacks the DirectWrite font database that the
@@ -102,22 +127,27 @@ mkdir -p "$parent" 2>/dev/null || true
     exit 1
 }
 
-packages=(g++-mingw-w64-x86-64-posix dpkg-dev xz-utils make perl python3 cmake)
-[[ $major == 5 ]] || packages+=(ninja-build qt6-base-dev)
+read -r -a packages <<<"$(mingw_compiler_package "$mingw")"
+packages+=(dpkg-dev xz-utils make perl python3 cmake)
+host_packages=(qt6-base-dev qt6-base-dev-tools)
+[[ $major == 5 ]] || packages+=(ninja-build "${host_packages[@]}")
 need_debian_packages build-qt-windows.sh "${packages[@]}"
 
-# Qt 6 takes the host's moc, rcc and uic, which must be the same version.
+# Qt 6 takes the host's moc, rcc and uic (qt6-base-dev-tools) and its CMake
+# packages (qt6-base-dev), which must be the same version.
 if [[ $major == 6 ]]; then
-    host=$(dpkg-query -W -f='${Version}' qt6-base-dev)
-    [[ $host == "$version"+* ]] || {
-        echo "build-qt-windows.sh: Qt $version for Windows needs Debian's qt6-base-dev $version" >&2
-        echo "as its host tools; this machine has $host (Debian 12 has $version)." >&2
-        exit 1
-    }
+    for package in "${host_packages[@]}"; do
+        host=$(dpkg-query -W -f='${Version}' "$package")
+        [[ $host == "$version"+* ]] || {
+            echo "build-qt-windows.sh: Qt $version for Windows needs Debian's $package $version" >&2
+            echo "as its host tools; this machine has $host (Debian $release has $version)." >&2
+            exit 1
+        }
+    done
 fi
 # Qt 6 needs the POSIX thread model (std::thread, std::mutex); Qt 5's qmake
 # uses the unsuffixed compiler names, which must be the POSIX one too.
-need_posix_mingw build-qt-windows.sh
+need_posix_mingw build-qt-windows.sh "$mingw"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/build-qt-windows.XXXXXX")
 staging="$prefix.staging"

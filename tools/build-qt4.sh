@@ -109,7 +109,8 @@ mkdir -p "$parent" 2>/dev/null || true
 
 if ((windows)); then
     # g++ builds qmake and the host tools.
-    need_debian_packages build-qt4.sh make g++ perl xz-utils patch "$(mingw_compiler_package "$mingw")"
+    read -r -a mingw_packages <<<"$(mingw_compiler_package "$mingw")"
+    need_debian_packages build-qt4.sh make g++ perl xz-utils patch "${mingw_packages[@]}"
     need_posix_mingw build-qt4.sh "$mingw"
 else
     # The X11 client libraries QtGui draws with, and what QtCore and QtGui link.

@@ -7,7 +7,8 @@
 # the exact command that would and exits 1. need_posix_mingw CALLER [TRIPLET]:
 # exits 1, saying how to mend it, unless MinGW-w64's unsuffixed compilers
 # (x86_64-w64-mingw32 unless TRIPLET says) are the POSIX-thread ones, which
-# the Qt builds for Windows call by those names. tools/provision.sh readies the
+# the Qt builds for Windows call by those names (the UCRT compiler has no
+# other). tools/provision.sh readies the
 # machine for each kind of build with these.
 need_debian_packages() {
     local caller=$1
@@ -159,9 +160,17 @@ qemu_user_source() {
 }
 
 # mingw_compiler_package TRIPLET: Debian's POSIX-thread MinGW-w64 C++ compiler
-# for the triplet, named by its CPU with a dash for the underscore
-# (g++-mingw-w64-x86-64-posix, g++-mingw-w64-i686-posix).
+# for the triplet, with what it builds against, blank-separated. For msvcrt.dll
+# it is named by its CPU with a dash for the underscore
+# (g++-mingw-w64-x86-64-posix, g++-mingw-w64-i686-posix); for the Universal C
+# Runtime (x86_64-w64-mingw32ucrt, Debian 13 on) it is g++-mingw-w64-ucrt64,
+# and its headers and import libraries mingw-w64-ucrt64-dev, which only its
+# C compiler pulls in.
 mingw_compiler_package() {
+    if [[ $1 == x86_64-w64-mingw32ucrt ]]; then
+        echo "g++-mingw-w64-ucrt64 mingw-w64-ucrt64-dev"
+        return 0
+    fi
     local cpu=${1%%-*}
     echo "g++-mingw-w64-${cpu//_/-}-posix"
 }
@@ -170,10 +179,17 @@ need_posix_mingw() {
     local mingw=${2:-x86_64-w64-mingw32}
     # Read whole first: grep -q would stop reading at the line, and the
     # compiler, still writing, die of SIGPIPE, which pipefail takes for a failure.
-    if [[ $("$mingw-g++" -v 2>&1) != *'Thread model: posix'* ]]; then
-        echo "$1: $mingw-g++ is not the POSIX-thread compiler; as root:" >&2
-        echo "  update-alternatives --set $mingw-g++ /usr/bin/$mingw-g++-posix" >&2
-        echo "  update-alternatives --set $mingw-gcc /usr/bin/$mingw-gcc-posix" >&2
+    [[ $("$mingw-g++" -v 2>&1) != *'Thread model: posix'* ]] || return 0
+    # Debian builds the UCRT compiler with POSIX threads alone, under the
+    # plain name: another one comes first on PATH, or none is installed.
+    if [[ $mingw == *ucrt ]]; then
+        echo "$1: $mingw-g++ ($(command -v "$mingw-g++" || echo 'not found')) is not the" >&2
+        echo "POSIX-thread compiler of Debian's g++-mingw-w64-ucrt64; install that, and put" >&2
+        echo "/usr/bin before any other $mingw-g++ in PATH." >&2
         exit 1
     fi
+    echo "$1: $mingw-g++ is not the POSIX-thread compiler; as root:" >&2
+    echo "  update-alternatives --set $mingw-g++ /usr/bin/$mingw-g++-posix" >&2
+    echo "  update-alternatives --set $mingw-gcc /usr/bin/$mingw-gcc-posix" >&2
+    exit 1
 }

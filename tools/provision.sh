@@ -183,6 +183,8 @@ linux_needs() {
 # Windows programs under 32-bit Wine). Qt 6 for Windows runs this machine's
 # moc, rcc and uic. The suite: the Linux side of the storage test mounts the
 # FUSE fixture and a FAT medium for it.
+# The Universal C Runtime's MinGW-w64 (Debian 13 on) is for Qt 6 alone, the
+# one Qt for it that tools/build-qt-windows.sh builds.
 windows_needs() {
     [[ $qt == 4 || $qt == 5 || $qt == 6 ]] || {
         echo "vostrel.sh: Windows builds are on Qt 4, 5 or 6, not '$qt'"
@@ -192,17 +194,32 @@ windows_needs() {
         echo "vostrel.sh: 32-bit Windows builds are on Qt 4, not '$qt'"
         exit 2
     }
+    [[ $mingw != *ucrt || $qt == 6 ]] || {
+        echo "vostrel.sh: Windows builds for the Universal C Runtime are on Qt 6, not '$qt'"
+        exit 2
+    }
     need cmake
     need make
-    need "$(mingw_compiler_package "$mingw")"
-    if [[ $mingw == x86_64-* ]]; then
+    local package
+    for package in $(mingw_compiler_package "$mingw"); do
+        need "$package"
+    done
+    if [[ $mingw == *ucrt ]]; then
+        # Debian 13's wine64 is the loader alone; wine, which it only
+        # recommends, puts wine and wineboot on PATH.
+        need wine64
+        need wine
+    elif [[ $mingw == x86_64-* ]]; then
         need wine64
     else
         architectures+=(i386)
         need wine
         need wine32:i386
     fi
-    [[ $qt != 6 ]] || need qt6-base-dev
+    [[ $qt != 6 ]] || {
+        need qt6-base-dev
+        need qt6-base-dev-tools
+    }
     [[ $mode == check ]] || return 0
     fixtures_needs
 }
@@ -298,6 +315,11 @@ windows_qt_needs() {
         query=(--prefix "$qt")
         variable=VOSTREL_QT${qt}_WINDOWS_PREFIX
         build_args=("$qt")
+        if [[ $mingw == *ucrt ]]; then
+            query=(--prefix --ucrt "$qt")
+            variable=VOSTREL_QT${qt}_WINDOWS_UCRT_PREFIX
+            build_args=(--ucrt "$qt")
+        fi
     fi
     local found
     if found=$("$build_qt" "${query[@]}"); then
@@ -311,7 +333,7 @@ windows_qt_needs() {
             echo "  $build_qt ${query[0]} qt-everywhere-opensource-src-4.8.7.tar.xz"
             echo "(or set VOSTREL_QT4_ARCHIVE to that archive and run this again)"
         else
-            echo "  sudo $build_qt $qt"
+            echo "  sudo $build_qt ${build_args[*]}"
             echo "or name a Qt for Windows with -DCMAKE_PREFIX_PATH=PATH."
         fi
         exit 1
@@ -431,7 +453,7 @@ plan() {
         as_root+=("apt-get update && apt-get install -y --no-install-recommends $(qemu_user_package)")
     fi
     for step in "${steps[@]}"; do
-        changes+=("a Qt $qt, built by: $step(on 4 cores: Qt 4 about 7 minutes, Qt 5 for Windows 14, Qt 6 21)")
+        changes+=("a Qt $qt, built by: $step(on 4 cores: Qt 4 about 7 minutes, Qt 5 for Windows 14, Qt 6 21; on 6, Qt 6.8 for UCRT 9)")
     done
 }
 plan

@@ -1,10 +1,12 @@
 # SPDX-FileCopyrightText: 2026 The VostrelInfo authors
 # SPDX-License-Identifier: MIT
 
-# What the toolchain files for Windows share (cmake/toolchains/mingw-w64-x86_64.cmake and
-# mingw-w64-i686.cmake, which set _vostrel_mingw, _vostrel_processor and
-# _vostrel_wine first): Debian's MinGW-w64 (the POSIX thread model, which Qt
-# 6's std::thread needs), and what it builds runs under Wine.
+# What the toolchain files for Windows share (cmake/toolchains/mingw-w64-x86_64.cmake,
+# mingw-w64-i686.cmake and mingw-w64-ucrt-x86_64.cmake, which set _vostrel_mingw,
+# _vostrel_processor and _vostrel_wine first): Debian's MinGW-w64 (the POSIX
+# thread model, which Qt 6's std::thread needs), and what it builds runs under
+# Wine. Only comments may change here without a new build of every Qt for
+# Windows (tools/build-qt-windows.sh builds again when this text changes).
 
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR ${_vostrel_processor})

@@ -26,6 +26,8 @@
 #                           what runs our code again, counts its calls or
 #                           builds it anew runs in the plain builds
 #   VOSTREL_TEST_WINE       ON when the programs are Windows ones, run under Wine
+#   VOSTREL_TEST_DLL_DIRS   under Wine, the folders the programs' own DLLs are
+#                           taken from: Qt's, the reader's, MinGW's runtime
 #   VOSTREL_TEST_NATIVE_CPU ON when this machine's kernel runs the programs
 #                           itself: this CPU's, or i386 on x86-64 (valgrind
 #                           and strace take them as they are)
@@ -67,6 +69,7 @@ endif()
 
 # Windows programs built on Linux run under Wine, the toolchain's emulator.
 set(VOSTREL_TEST_WINE OFF)
+set(VOSTREL_TEST_DLL_DIRS)
 if(WIN32 AND CMAKE_CROSSCOMPILING)
     add_feature_info("Wine" CMAKE_CROSSCOMPILING_EMULATOR
         "runs the Windows programs, without which no test is built (Debian: wine64)")
@@ -200,14 +203,22 @@ if(VOSTREL_TEST_WINE)
     if(_vostrel_reader_type STREQUAL "SHARED_LIBRARY")
         list(APPEND _vostrel_dll_dirs $<TARGET_FILE_DIR:vostrelinfo>)
     endif()
+    # MinGW's runtime DLLs are the compiler's own: each MinGW-w64 (for
+    # msvcrt.dll, for the Universal C Runtime) has its libstdc++-6.dll, built
+    # for its C runtime, and another one's would mix two C runtimes in one
+    # process. GCC names a file it does not find as it was given.
     foreach(_vostrel_dll libstdc++-6.dll libwinpthread-1.dll)
         execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${_vostrel_dll}
             OUTPUT_VARIABLE _vostrel_dll_path OUTPUT_STRIP_TRAILING_WHITESPACE)
+        if(NOT IS_ABSOLUTE "${_vostrel_dll_path}" OR NOT EXISTS "${_vostrel_dll_path}")
+            message(FATAL_ERROR "${CMAKE_CXX_COMPILER} has no ${_vostrel_dll}, which every program needs")
+        endif()
         get_filename_component(_vostrel_dll_dir "${_vostrel_dll_path}" DIRECTORY)
         get_filename_component(_vostrel_dll_dir "${_vostrel_dll_dir}" REALPATH)
         list(APPEND _vostrel_dll_dirs ${_vostrel_dll_dir})
     endforeach()
     list(REMOVE_DUPLICATES _vostrel_dll_dirs)
+    set(VOSTREL_TEST_DLL_DIRS ${_vostrel_dll_dirs})
     list(TRANSFORM _vostrel_dll_dirs PREPEND "Z:")
     list(APPEND _vostrel_test_environment WINEPREFIX=${_vostrel_wine_prefix} WINEDEBUG=-all
         WINEDLLOVERRIDES=mscoree,mshtml= WINEQT_FORCE_STDERR_LOGGING=1 WINEQT_QPA_PLATFORM=offscreen)

@@ -227,17 +227,23 @@ endfunction()
 function(check_exports library)
     if(WINDOWS)
         # The names in the DLL's export table (the lines under its heading,
-        # up to a blank one), demangled.
+        # up to a blank one), demangled. Binutils 2.44 (Debian 13) heads the
+        # table "[Ordinal/Name Pointer] Table -- Ordinal Base 1", names its
+        # columns, and gives each name its ordinal and hint first
+        # ("[   0] +base[   1]  0000 name"); 2.40 (Debian 12) the name alone.
         run(${OBJDUMP} -p ${library})
         string(REPLACE ";" "," out "${out}")
         string(REPLACE "\n" ";" lines "${out}")
         set(table "")
         set(in_table OFF)
         foreach(line IN LISTS lines)
-            if(line STREQUAL "[Ordinal/Name Pointer] Table")
+            if(line MATCHES "^\\[Ordinal/Name Pointer\\] Table( -- Ordinal Base [0-9]+)?$")
                 set(in_table ON)
-            elseif(in_table AND line MATCHES "^[ \t]*\\[ *[0-9]+\\] (.+)$")
-                string(APPEND table "${CMAKE_MATCH_1}\n")
+            elseif(in_table AND line MATCHES "^[ \t]+Ordinal +Hint +Name$")
+                # (the columns' names)
+            elseif(in_table AND line MATCHES
+                    "^[ \t]*\\[ *[0-9]+\\] (\\+base\\[ *[0-9]+\\] +[0-9a-f]+ )?(.+)$")
+                string(APPEND table "${CMAKE_MATCH_2}\n")
             elseif(in_table)
                 break()
             endif()

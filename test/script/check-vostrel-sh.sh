@@ -144,7 +144,7 @@ while IFS='|' read -r case_name environment kind qt_build; do
     [[ $status -eq 0 ]] || fail "status $status"
     grep -qx "would run: .*/tools/$qt_build" "$scratch/out" || fail "it would not run $qt_build"
 done <<TABLE
-windows-qt6 provisions a Qt 6 for Windows|VOSTREL_QT6_WINDOWS_PREFIX=$scratch/no-qt6|windows-qt6|build-qt-windows\.sh 6
+windows-ucrt-qt6 provisions a Qt 6.8 for the Universal C Runtime|VOSTREL_QT6_WINDOWS_UCRT_PREFIX=$scratch/no-qt6-ucrt|windows-ucrt-qt6|build-qt-windows\.sh --ucrt 6
 windows-i686-qt4 provisions a Qt 4 for 32-bit Windows|VOSTREL_QT4_ARCHIVE=/archives/qt4.tar.xz VOSTREL_QT4_WINDOWS_I686_PREFIX=$scratch/no-qt4-windows32|windows-i686-qt4|build-qt4\.sh --windows-i686 /archives/qt4\.tar\.xz
 TABLE
 
@@ -220,6 +220,18 @@ VOSTREL_QT6_WINDOWS_PREFIX="$scratch/no-qt6" vostrel \
     -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake -DQT_MAJOR_VERSION=6 check
 [[ $status -eq 0 ]] || fail "status $status"
 grep -q '^would run: .*/tools/build-qt-windows\.sh 6$' "$scratch/out" || fail "it would not build Qt 6"
+
+case_name="without a Qt for Windows built for UCRT, a UCRT build builds one first"
+VOSTREL_QT6_WINDOWS_UCRT_PREFIX="$scratch/no-qt6-ucrt" vostrel \
+    -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-ucrt-x86_64.cmake -DQT_MAJOR_VERSION=6 check
+[[ $status -eq 0 ]] || fail "status $status"
+grep -q '^would run: .*/tools/build-qt-windows\.sh --ucrt 6$' "$scratch/out" ||
+    fail "it would not build Qt 6 for UCRT"
+
+case_name="a UCRT Windows build is on Qt 6"
+vostrel -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-ucrt-x86_64.cmake -DQT_MAJOR_VERSION=5 check
+[[ $status -eq 2 ]] || fail "status $status, not 2"
+grep -q 'Windows builds for the Universal C Runtime are on Qt 6' "$scratch/out" || fail "no refusal"
 
 case_name="run takes only a program of the build, and names them"
 vostrel -DQT_MAJOR_VERSION="$qt" run clean
