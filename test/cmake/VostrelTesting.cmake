@@ -170,9 +170,8 @@ endif()
 # What every run of this build's programs gets: the sanitizers' options, and
 # under Wine the Wine environment.
 set(_vostrel_test_environment)
-# A suppressions file in the sanitizers' options: quoted, as they split their
-# options at blanks and colons, in the quotes its path does not hold, as they
-# know no escape.
+# The sanitizers split their options at blanks and colons, and know no
+# escape: a suppressions file's path goes in the quotes that it does not hold.
 set(_vostrel_quote "'")
 if((VOSTREL_SANITIZE OR VOSTREL_TSAN) AND _vostrel_suppressions MATCHES "'")
     set(_vostrel_quote "\"")
