@@ -24,9 +24,9 @@ mkdir -p "$odd/src" "$odd/tmp's \$dir"
 scratch=$(readlink -f "$scratch")
 odd=$(readlink -f "$odd")
 
-# The source tree without its git folder and build trees: the build/ folder,
-# and whatever top folder holds this scratch folder.
-excluded=(--exclude=./.git --exclude=./build)
+# The source tree without its git folder and build trees: build/ and build-*/
+# (as .gitignore has them), and whatever top folder holds this scratch folder.
+excluded=(--exclude=./.git --exclude=./build --exclude='./build-*')
 if [[ $scratch == "$source"/* ]]; then
     top=${scratch#"$source"/}
     excluded+=("--exclude=./${top%%/*}")
