@@ -43,7 +43,8 @@ include(FeatureSummary)
 
 set(VOSTREL_TEST_READY OFF)
 # This build tree's launcher, which the tests and `vostrel.sh run` run every
-# program through.
+# program through: test/cmake/vostrel-run.in, which reads what it knows of
+# this build from the data written beside it (vostrel-run.data).
 set(VOSTREL_LAUNCHER ${CMAKE_BINARY_DIR}/vostrel-run)
 # test/suppressions/, what the sanitizers and valgrind are told to let pass.
 cmake_path(GET CMAKE_CURRENT_LIST_DIR PARENT_PATH _vostrel_test_dir)
@@ -172,17 +173,25 @@ endif()
 # What every run of this build's programs gets: the sanitizers' options, and
 # under Wine the Wine environment.
 set(_vostrel_test_environment)
+# The sanitizers split their options at blanks and colons, and know no
+# escape: a suppressions file's path goes in the quotes that it does not hold.
+set(_vostrel_quote "'")
+if((VOSTREL_SANITIZE OR VOSTREL_TSAN) AND _vostrel_suppressions MATCHES "'")
+    set(_vostrel_quote "\"")
+    if(_vostrel_suppressions MATCHES "\"")
+        message(FATAL_ERROR "the sanitizers take no path that holds both ' and \": ${_vostrel_suppressions}")
+    endif()
+endif()
 if(VOSTREL_SANITIZE)
     list(APPEND _vostrel_test_environment
         ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0
-        # Quoted: the sanitizers split their options at blanks.
-        "LSAN_OPTIONS=suppressions='${_vostrel_suppressions}/lsan.supp':print_suppressions=0"
+        "LSAN_OPTIONS=suppressions=${_vostrel_quote}${_vostrel_suppressions}/lsan.supp${_vostrel_quote}:print_suppressions=0"
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
 endif()
 if(VOSTREL_TSAN)
     # A report fails the run, whatever QtTest said.
     list(APPEND _vostrel_test_environment
-        "TSAN_OPTIONS=exitcode=66:suppressions='${_vostrel_suppressions}/tsan.supp':print_suppressions=0")
+        "TSAN_OPTIONS=exitcode=66:suppressions=${_vostrel_quote}${_vostrel_suppressions}/tsan.supp${_vostrel_quote}:print_suppressions=0")
 endif()
 
 # Under Wine, each run gets the build tree's own Wine prefix (made once, by
@@ -430,143 +439,46 @@ function(vostrel_add_script_test name script)
     vostrel_counted_test(${name})
 endfunction()
 
-# Words for the launcher's bash: each in single quotes, kept whole, a blank
-# between them.
-function(_vostrel_shell_words out)
-    set(words)
-    foreach(word IN LISTS ARGN)
-        string(REPLACE "'" "'\\''" word "${word}")
-        string(APPEND words " '${word}'")
+# _vostrel_launcher_data(<out> <key> <value>...): appends to <out> a line of
+# the launcher's data, <key>=<value>, for each value, which the launcher
+# takes whole to the line's end (test/cmake/vostrel-run.in).
+function(_vostrel_launcher_data out key)
+    set(data "${${out}}")
+    foreach(value IN LISTS ARGN)
+        if(value MATCHES "\n")
+            message(FATAL_ERROR "the launcher takes no line feed in a value: ${key} '${value}'")
+        endif()
+        string(APPEND data "${key}=${value}\n")
     endforeach()
-    if(words)
-        string(SUBSTRING "${words}" 1 -1 words)
-    endif()
-    set(${out} "${words}" PARENT_SCOPE)
+    set(${out} "${data}" PARENT_SCOPE)
 endfunction()
 
-# vostrel_write_launcher(): writes this build tree's launcher, once every
-# program is declared (deferred to the end of test/).
+# vostrel_write_launcher(): writes this build tree's launcher, and the data
+# that it reads, once every program is declared (deferred to the end of test/).
 function(vostrel_write_launcher)
     get_property(programs GLOBAL PROPERTY VOSTREL_PROGRAMS)
-    # Whether a program is a GUI one, and the arguments as given, matter only
-    # where the launcher starts a virtual X server for it.
-    set(gui_default "")
-    set(keep_arguments "")
-    if(_vostrel_xvfb_run)
-        set(gui_default "gui=0\n")
-        set(keep_arguments "arguments=(\"$@\")\n")
-    endif()
-    set(cases "")
-    set(names "")
+    set(data "")
     foreach(entry IN LISTS programs)
         string(REGEX MATCH "^(.*):([01])$" entry "${entry}")
-        set(name ${CMAKE_MATCH_1})
-        set(gui "")
-        if(gui_default)
-            set(gui " gui=${CMAKE_MATCH_2}")
-        endif()
-        string(APPEND cases "    '${name}' | '$<TARGET_FILE:${name}>') file='$<TARGET_FILE:${name}>'${gui} ;;\n")
-        list(APPEND names ${name})
+        _vostrel_launcher_data(data name ${CMAKE_MATCH_1})
+        _vostrel_launcher_data(data file $<TARGET_FILE:${CMAKE_MATCH_1}>)
+        _vostrel_launcher_data(data gui ${CMAKE_MATCH_2})
     endforeach()
-    set(environment "")
-    foreach(setting IN LISTS _vostrel_test_environment)
-        string(REGEX MATCH "^([A-Za-z_][A-Za-z0-9_]*)=(.*)$" setting "${setting}")
-        _vostrel_shell_words(value "${CMAKE_MATCH_2}")
-        string(APPEND environment "export ${CMAKE_MATCH_1}=${value}\n")
-    endforeach()
-    set(display "")
+    _vostrel_launcher_data(data environment ${_vostrel_test_environment})
+    _vostrel_launcher_data(data namespace ${_vostrel_namespace})
+    _vostrel_launcher_data(data emulator ${_vostrel_emulator})
     if(VOSTREL_TEST_WINE)
-        # (A list, and so with Windows' own separator), after the caller's.
-        string(APPEND environment "export WINEPATH=\"\${WINEPATH:+\$WINEPATH;}\"'${_vostrel_dll_dirs}'\n")
+        _vostrel_launcher_data(data wine-path ${_vostrel_dll_dirs})
+        _vostrel_launcher_data(data display wine)
     elseif(_vostrel_xvfb_run)
-        # xvfb-run makes its files in TMPDIR, which may be the program's own
-        # (a test's, empty or unusable); the program gets it back as it was.
-        string(APPEND display
-            "if ((gui)) && [[ -z \${DISPLAY-} ]]; then\n"
-            "    tmpdir=(env -u TMPDIR)\n"
-            "    [[ -z \${TMPDIR+set} ]] || tmpdir=(env \"TMPDIR=\$TMPDIR\")\n"
-            "    TMPDIR=/tmp exec '${_vostrel_xvfb_run}' -a \"\${tmpdir[@]}\" \"\$0\" \"\${arguments[@]}\"\n"
-            "fi\n")
+        _vostrel_launcher_data(data display xvfb)
+        _vostrel_launcher_data(data xvfb-run ${_vostrel_xvfb_run})
     else()
-        string(APPEND display "export QT_QPA_PLATFORM=\${QT_QPA_PLATFORM:-offscreen}\n")
+        _vostrel_launcher_data(data display offscreen)
     endif()
-    _vostrel_shell_words(names ${names})
-    _vostrel_shell_words(namespace ${_vostrel_namespace})
-    _vostrel_shell_words(emulator ${_vostrel_emulator})
-    # The words that run the program, in order, each where there is one.
-    set(command exec)
-    if(namespace)
-        string(APPEND command " ${namespace}")
-    endif()
-    string(APPEND command " \"\${with[@]}\"")
-    if(emulator)
-        string(APPEND command " ${emulator}")
-    endif()
-    # Written with its permissions, then its files filled in (file(GENERATE)'s
-    # own FILE_PERMISSIONS crashes CMake 3.25).
-    set(template ${CMAKE_BINARY_DIR}/CMakeFiles/vostrel-run.in)
-    file(WRITE ${template}
-"#!/bin/bash
-# This build tree's launcher, written by CMake: runs a program as the tests
-# run it, with this build's emulator (${_vostrel_emulator_kind}), display and environment.
-#
-#   vostrel-run [--native] [--with COMMAND [ARG...] --] PROGRAM [ARG...]
-#   vostrel-run --which NAME
-#
-# PROGRAM is a program of this build, by name or file, or any other program
-# or command for the machine the build is for. --with runs COMMAND around
-# it, inside the emulator's PID namespace and before the emulator (the tests'
-# fiu-run). --native runs it without the emulator, where this machine's
-# kernel runs it itself (valgrind, which reads the program, on i386).
-# --which prints the file of this build's program NAME, or says which there
-# are and fails with status 2.
-set -euo pipefail
-${keep_arguments}
-program() { # NAME-OR-FILE: sets file (and gui, where it matters) when it is one of this build's
-    case $1 in
-${cases}    *) return 1 ;;
-    esac
-}
-names=(${names})
-
-if [[ \${1-} == --which ]]; then
-    if (($# == 2)) && program \"$2\"; then
-        printf '%s\\n' \"$file\"
-        exit 0
-    fi
-    echo \"vostrel-run: '\${2-}' is not a program of this build; these are:\" >&2
-    printf '  %s\\n' \"\${names[@]}\" >&2
-    exit 2
-fi
-native=0
-if [[ \${1-} == --native ]]; then
-    native=1
-    shift
-fi
-with=()
-if [[ \${1-} == --with ]]; then
-    shift
-    while (($# > 0)) && [[ $1 != -- ]]; do
-        with+=(\"$1\")
-        shift
-    done
-    shift || true
-fi
-if (($# == 0)); then
-    sed -n 's/^#   \\(vostrel-run .*\\)/usage: \\1/p' \"$0\" >&2
-    exit 2
-fi
-${gui_default}if program \"$1\"; then
-    shift
-    set -- \"$file\" \"$@\"
-fi
-
-${environment}${display}if ((native)); then
-    exec \"\${with[@]}\" \"$@\"
-fi
-${command} \"$@\"
-")
-    file(CHMOD ${template} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
-        GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-    file(GENERATE OUTPUT ${VOSTREL_LAUNCHER} INPUT ${template} USE_SOURCE_PERMISSIONS)
+    file(GENERATE OUTPUT ${VOSTREL_LAUNCHER}.data CONTENT "${data}")
+    set(VOSTREL_LAUNCHER_EMULATOR ${_vostrel_emulator_kind})
+    configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/vostrel-run.in ${VOSTREL_LAUNCHER} @ONLY
+        FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                         WORLD_READ WORLD_EXECUTE)
 endfunction()

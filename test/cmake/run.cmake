@@ -32,3 +32,25 @@ function(qmake_system_headers var)
     endforeach()
     set(${var} "${flags}" PARENT_SCOPE)
 endfunction()
+
+# plain_folder(<var>): a scratch folder for a tool that cannot take every
+# path: WORK where its path holds no character that a shell or a Makefile
+# reads, else a folder in /tmp named after it, made empty (its last run's, if
+# it failed, goes then); remove_plain_folder(<folder>) removes that one at the
+# script's end.
+function(plain_folder var)
+    set(folder "${WORK}")
+    if(NOT WORK MATCHES "^[A-Za-z0-9/._+-]+$")
+        string(SHA1 hash "${WORK}")
+        string(SUBSTRING "${hash}" 0 12 hash)
+        set(folder /tmp/vostrel-plain-${hash})
+        file(REMOVE_RECURSE "${folder}")
+    endif()
+    file(MAKE_DIRECTORY "${folder}")
+    set(${var} "${folder}" PARENT_SCOPE)
+endfunction()
+function(remove_plain_folder folder)
+    if(NOT folder STREQUAL WORK)
+        file(REMOVE_RECURSE "${folder}")
+    endif()
+endfunction()

@@ -20,21 +20,26 @@ include(${CMAKE_CURRENT_LIST_DIR}/../cmake/run.cmake)
 set(members VostrelInfo version features targetID target ram success revision release)
 
 file(REMOVE_RECURSE "${WORK}")
+# ECMAddQch's commands take its build folder's path unquoted into the
+# Makefile's shell: an apostrophe ends them, a dollar sign is expanded. The
+# project (what it needs without its tests) is built where no such path is.
+plain_folder(plain)
+file(COPY "${SOURCE}/CMakeLists.txt" "${SOURCE}/base" DESTINATION "${plain}/source")
 # A cross build's compiler finds its Qt through the toolchain file.
 set(toolchain ${toolchain_option})
 if(TOOLCHAIN)
     list(APPEND toolchain "-DQHelpGenerator_EXECUTABLE=${QHELPGENERATOR}"
         "-DQt6ToolsTools_DIR=${QT6_TOOLS_TOOLS_DIR}")
 endif()
-run(${CMAKE_COMMAND} -S "${SOURCE}" -B "${WORK}/build" -DCMAKE_CXX_COMPILER=${CXX} ${toolchain}
-    -DQT_MAJOR_VERSION=${QT} -DBUILD_QCH=ON -DBUILD_TESTING=OFF "-DCMAKE_INSTALL_PREFIX=${WORK}/prefix")
-run(${CMAKE_COMMAND} --build "${WORK}/build")
-run(${CMAKE_COMMAND} --install "${WORK}/build" --component Documentation)
+run(${CMAKE_COMMAND} -S "${plain}/source" -B "${plain}/build" -DCMAKE_CXX_COMPILER=${CXX} ${toolchain}
+    -DQT_MAJOR_VERSION=${QT} -DBUILD_QCH=ON -DBUILD_TESTING=OFF "-DCMAKE_INSTALL_PREFIX=${plain}/prefix")
+run(${CMAKE_COMMAND} --build "${plain}/build")
+run(${CMAKE_COMMAND} --install "${plain}/build" --component Documentation)
 
 # The component holds the help file and its tag file, and nothing else.
-set(qch "${WORK}/prefix/share/doc/qch/VostrelInfoQt${QT}.qch")
-set(tags "${WORK}/prefix/share/doc/qch/VostrelInfoQt${QT}.tags")
-file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE "${WORK}/prefix" "${WORK}/prefix/*")
+set(qch "${plain}/prefix/share/doc/qch/VostrelInfoQt${QT}.qch")
+set(tags "${plain}/prefix/share/doc/qch/VostrelInfoQt${QT}.tags")
+file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE "${plain}/prefix" "${plain}/prefix/*")
 list(SORT installed)
 set(expected share/doc/qch/VostrelInfoQt${QT}.qch share/doc/qch/VostrelInfoQt${QT}.tags)
 if(NOT installed STREQUAL expected)
@@ -78,7 +83,7 @@ if(QMAKE)
     string(STRIP "${out}" qt_docs)
 endif()
 if(qt_docs AND EXISTS "${qt_docs}/qtcore/qtcore.tags")
-    file(GLOB_RECURSE html "${WORK}/build/classVostrelInfo.html")
+    file(GLOB_RECURSE html "${plain}/build/classVostrelInfo.html")
     file(READ "${html}" page)
     if(NOT page MATCHES "href=\"qthelp://org\\.qt-project\\.qtcore(\\.[0-9]+)?/qtcore/qstring\\.html")
         message(FATAL_ERROR "QString on the class page does not link into Qt's help (${html})")
@@ -92,3 +97,4 @@ else()
         "${qt_docs}/qtcore/qtcore.tags is not installed (Debian packages it for Qt 5 in "
         "qtbase5-doc-dev, for Qt 6 in qt6-base-doc-dev from Debian 13 on)")
 endif()
+remove_plain_folder("${plain}")

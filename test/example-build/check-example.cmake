@@ -54,6 +54,13 @@ elseif(MODE STREQUAL "qmake")
         list(APPEND modules QtWidgets)
     endif()
     qmake_system_headers(system_headers ${modules})
+    # qmake writes the project's paths into its Makefile unquoted, which an
+    # apostrophe ends: the example and the reader's source, which it
+    # include()s by a path from its own folder, are built where no such path is.
+    plain_folder(plain)
+    file(COPY "${example}" DESTINATION "${plain}/source/examples")
+    file(COPY "${SOURCE}/base" DESTINATION "${plain}/source")
+    file(MAKE_DIRECTORY "${plain}/build")
     # Debian 12's qmake6 for another CPU names /usr/libexec as the folder of
     # its host tools, where no moc is; the build machine's moc is in Qt's own.
     set(moc)
@@ -66,10 +73,10 @@ elseif(MODE STREQUAL "qmake")
             set(moc "QT_TOOL.moc.binary=${libexecs}/moc")
         endif()
     endif()
-    run(${CMAKE_COMMAND} -E chdir "${WORK}" ${QMAKE} "QMAKE_CXXFLAGS+=${warnings} -std=c++${APP_CXX}"
-        "${system_headers}" ${moc} "${example}/deviceinfo.pro")
-    run(make -C "${WORK}" VERBOSE=1)
-    set(program "${WORK}/deviceinfo")
+    run(${CMAKE_COMMAND} -E chdir "${plain}/build" ${QMAKE} "QMAKE_CXXFLAGS+=${warnings} -std=c++${APP_CXX}"
+        "${system_headers}" ${moc} "${plain}/source/examples/deviceinfo/deviceinfo.pro")
+    run(make -C "${plain}/build" VERBOSE=1)
+    set(program "${plain}/build/deviceinfo")
 else()
     message(FATAL_ERROR "check-example.cmake: MODE must be cmake or qmake, not '${MODE}'")
 endif()
@@ -82,3 +89,6 @@ if(NOT EXISTS "${program}")
     message(FATAL_ERROR "no ${program} after the build:\n${out}")
 endif()
 message(STATUS "built ${program} at C++${APP_CXX}")
+if(plain)
+    remove_plain_folder("${plain}")
+endif()

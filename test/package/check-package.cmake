@@ -51,6 +51,7 @@ cmake_minimum_required(VERSION 3.21)
 include(${CMAKE_CURRENT_LIST_DIR}/../cmake/run.cmake)
 
 file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
 set(common -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 set(exe "")
 set(prefix_path "")
@@ -65,7 +66,6 @@ endif()
 # makes from Debian's own description of the architecture.
 set(meson_cross)
 if(TOOLCHAIN AND NOT WINDOWS AND MODE MATCHES "^meson")
-    file(MAKE_DIRECTORY "${WORK}")
     run(${MESON} env2mfile --cross --debarch ${DEBIAN_ARCH} -o "${WORK}/meson-cross.ini")
     set(meson_cross --cross-file "${WORK}/meson-cross.ini")
 endif()
@@ -290,7 +290,8 @@ function(check_cmake_installed shared)
         -DQT_MAJOR_VERSION=${QT} -DAPP_CXX=${APP_CXX} "-DCMAKE_PREFIX_PATH=${consumer_path}")
     run(${CMAKE_COMMAND} --build "${WORK}/consumer" -- VERBOSE=1)
     # The defines that hold the reader's own build to its rules stay there.
-    string(REGEX MATCH "[^\n]*-o CMakeFiles/app.dir/[^\n]*main.cpp.o[^\n]*" line "${out}")
+    # (The object's path comes quoted where the source's needs it.)
+    string(REGEX MATCH "[^\n]*-o \"?CMakeFiles/app.dir/[^\n]*main.cpp.o[^\n]*" line "${out}")
     if(NOT line)
         message(FATAL_ERROR "no compile line for the project's own main.cpp:\n${out}")
     endif()
@@ -308,7 +309,7 @@ function(check_cmake_embedded)
         -DAPP_CXX=${APP_CXX} "-DVOSTREL_SOURCE_DIR=${SOURCE}" "-DCMAKE_PREFIX_PATH=${qt_path}")
     run(${CMAKE_COMMAND} --build "${WORK}/embed" -- VERBOSE=1)
     # The project's own compile line: its -Wall, none of ours.
-    string(REGEX MATCH "[^\n]*-o CMakeFiles/app.dir/[^\n]*main.cpp.o[^\n]*" line "${out}")
+    string(REGEX MATCH "[^\n]*-o \"?CMakeFiles/app.dir/[^\n]*main.cpp.o[^\n]*" line "${out}")
     if(NOT line)
         message(FATAL_ERROR "no compile line for the project's own main.cpp:\n${out}")
     endif()
@@ -327,8 +328,11 @@ endfunction()
 
 # pkg-config: a plain compiler line, against the static and the shared library.
 function(check_pkg_config)
+    # pkgconf reads an apostrophe in a .pc file's paths as a quote that never
+    # ends, and drops the reader's flags: the reader goes where no such path is.
+    plain_folder(plain)
     foreach(shared OFF ON)
-        install_reader("${WORK}/prefix-${shared}" ${shared})
+        install_reader("${plain}/prefix-${shared}" ${shared})
         run(${PKG_CONFIG} --cflags --libs vostrelinfo-qt${QT})
         separate_arguments(flags UNIX_COMMAND "${out}")
         message(STATUS "pkg-config --cflags --libs vostrelinfo-qt${QT}: ${out}")
@@ -338,53 +342,64 @@ function(check_pkg_config)
         check_one_qt("${WORK}/app-${shared}")
         check_app("${WORK}/app-${shared}")
     endforeach()
+    remove_plain_folder("${plain}")
 endfunction()
 
 # qmake: link_pkgconfig in a qmake project, against the installed reader.
 function(check_qmake_installed)
-    # link_pkgconfig splits what pkg-config prints at blanks, escaped or not:
-    # under a path with one, the reader goes where there is none.
-    set(prefix "${WORK}/prefix")
-    if(prefix MATCHES " ")
-        string(RANDOM LENGTH 12 tag)
-        set(prefix "/tmp/vostrel-qmake-${tag}")
-    endif()
-    install_reader("${prefix}" OFF)
-    file(MAKE_DIRECTORY "${WORK}/qmake")
-    run(${CMAKE_COMMAND} -E chdir "${WORK}/qmake" ${QMAKE} "VOSTREL_QT=${QT}"
-        "APP_CXX=${APP_CXX}" "${qt_system_headers}" "${package}/qmake/installed.pro")
-    run(make -C "${WORK}/qmake")
-    check_one_qt("${WORK}/qmake/app")
-    check_app("${WORK}/qmake/app")
-    if(NOT prefix STREQUAL "${WORK}/prefix")
-        file(REMOVE_RECURSE "${prefix}" "${prefix}-build")
-    endif()
+    # link_pkgconfig splits what pkg-config prints at blanks, escaped or not,
+    # and qmake writes the project's paths into its Makefile unquoted, which
+    # an apostrophe ends: the reader, the project and its build go where no
+    # such path is.
+    plain_folder(plain)
+    install_reader("${plain}/prefix" OFF)
+    file(COPY "${package}/qmake/installed.pro" DESTINATION "${plain}/project/qmake")
+    file(COPY "${package}/main.cpp" DESTINATION "${plain}/project")
+    file(MAKE_DIRECTORY "${plain}/qmake")
+    run(${CMAKE_COMMAND} -E chdir "${plain}/qmake" ${QMAKE} "VOSTREL_QT=${QT}"
+        "APP_CXX=${APP_CXX}" "${qt_system_headers}" "${plain}/project/qmake/installed.pro")
+    run(make -C "${plain}/qmake")
+    check_one_qt("${plain}/qmake/app")
+    check_app("${plain}/qmake/app")
+    remove_plain_folder("${plain}")
 endfunction()
 
 # qmake-embed: a qmake project that include()s base/vostrelinfo.pri.
 function(check_qmake_embedded)
-    file(MAKE_DIRECTORY "${WORK}/qmake")
-    run(${CMAKE_COMMAND} -E chdir "${WORK}/qmake" ${QMAKE} "VOSTREL_SOURCE=${SOURCE}"
-        "APP_CXX=${APP_CXX}" "${qt_system_headers}" "${package}/qmake/embed.pro")
-    run(make -C "${WORK}/qmake")
+    # qmake writes the project's paths into its Makefile unquoted, which an
+    # apostrophe ends: the project, the reader's source and the build go where
+    # no such path is.
+    plain_folder(plain)
+    file(COPY "${package}/qmake/embed.pro" DESTINATION "${plain}/project/qmake")
+    file(COPY "${package}/main.cpp" DESTINATION "${plain}/project")
+    file(COPY "${SOURCE}/base" DESTINATION "${plain}/source")
+    file(MAKE_DIRECTORY "${plain}/qmake")
+    run(${CMAKE_COMMAND} -E chdir "${plain}/qmake" ${QMAKE} "VOSTREL_SOURCE=${plain}/source"
+        "APP_CXX=${APP_CXX}" "${qt_system_headers}" "${plain}/project/qmake/embed.pro")
+    run(make -C "${plain}/qmake")
     string(REGEX MATCH "[^\n]*-o main.o[^\n]*" line "${out}")
     if(NOT line)
         message(FATAL_ERROR "no compile line for the project's own main.cpp:\n${out}")
     endif()
     check_own_flags("${line}" "${out}")
-    check_one_qt("${WORK}/qmake/app")
-    check_app("${WORK}/qmake/app")
+    check_one_qt("${plain}/qmake/app")
+    check_app("${plain}/qmake/app")
+    remove_plain_folder("${plain}")
 endfunction()
 
 # meson: dependency() in a Meson project, against the installed reader.
 function(check_meson_installed)
-    install_reader("${WORK}/prefix" OFF)
+    # dependency() asks pkgconf, which cannot take an apostrophe in the
+    # reader's path (check_pkg_config()).
+    plain_folder(plain)
+    install_reader("${plain}/prefix" OFF)
     file(COPY "${package}/meson/installed/" "${package}/main.cpp" DESTINATION "${WORK}/project")
     run(${MESON} setup ${meson_cross} "${WORK}/meson" "${WORK}/project" -Dqt=${QT}
         -Dcpp_std=c++${APP_CXX} -Dapp_cxx=${APP_CXX})
     run(${MESON} compile -C "${WORK}/meson")
     check_one_qt("${WORK}/meson/app")
     check_app("${WORK}/meson/app")
+    remove_plain_folder("${plain}")
 endfunction()
 
 # meson-cmake: the source tree as a CMake subproject of a Meson project.
