@@ -149,6 +149,9 @@ left() {
             grep -Ff "$scratch/legs-namespaces"
     } | sed -n 's|.*/proc/\([0-9]*\)/.*|\1|p' | sort -u | while read -r pid; do
         if ((pid <= 1 || pid == $$)) || [[ ! -e /proc/$pid ]]; then continue; fi
+        # A zombie has ended: it waits only to be reaped, which under a PID 1
+        # that reaps no orphans (a CI leg's own namespace) never comes.
+        [[ $(sed -n 's/^.*) \([A-Za-z]\).*/\1/p' "/proc/$pid/stat" 2>/dev/null) != Z ]] || continue
         echo "process $pid: $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"
     done
     awk -v mnt="$scratch/mnt/" 'index($5, mnt) == 1 { print "mount " $5 }' /proc/self/mountinfo
