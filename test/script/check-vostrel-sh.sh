@@ -116,7 +116,7 @@ vostrel "$preset" -DCMAKE_CXX_FLAGS=-DVOSTREL_ON_TOP check
 on_top=$(tree)
 [[ $status -eq 0 ]] || fail "status $status"
 [[ $on_top == "$preset_tree+CMAKE_CXX_FLAGS-DVOSTREL_ON_TOP" ]] || fail "it builds in '$on_top'"
-grep -qE "^in $(pattern "$source"): exec ctest --test-dir $(pattern "$on_top") --output-on-failure --no-tests=error --parallel [0-9]+\$" \
+grep -qE "^in $(pattern "$source"): exec ctest --test-dir $(pattern "$(printf '%q' "$on_top")") --output-on-failure --no-tests=error --parallel [0-9]+\$" \
     "$scratch/out" || fail "it would not test as the test preset does"
 vostrel "$preset" check
 [[ $(tree) == "$preset_tree" ]] || fail "the run without it builds in '$(tree)'"
@@ -132,9 +132,9 @@ fi
 
 # What the preset sets reaches provisioning as CMake resolves it: here its
 # toolchain file and Qt, for which a Qt for Windows is to be built.
-# name | environment | preset | the Qt build it would run
+# name | environment (";" between its settings: a path may hold a blank) | preset | the Qt build it would run
 while IFS='|' read -r case_name environment kind qt_build; do
-    read -r -a environment <<<"$environment"
+    IFS=';' read -r -a environment <<<"$environment"
     (
         export "${environment[@]}"
         vostrel "$kind" check
@@ -145,7 +145,7 @@ while IFS='|' read -r case_name environment kind qt_build; do
     grep -qx "would run: .*/tools/$qt_build" "$scratch/out" || fail "it would not run $qt_build"
 done <<TABLE
 windows-ucrt-qt6 provisions a Qt 6.8 for the Universal C Runtime|VOSTREL_QT6_WINDOWS_UCRT_PREFIX=$scratch/no-qt6-ucrt|windows-ucrt-qt6|build-qt-windows\.sh --ucrt 6
-windows-i686-qt4 provisions a Qt 4 for 32-bit Windows|VOSTREL_QT4_ARCHIVE=/archives/qt4.tar.xz VOSTREL_QT4_WINDOWS_I686_PREFIX=$scratch/no-qt4-windows32|windows-i686-qt4|build-qt4\.sh --windows-i686 /archives/qt4\.tar\.xz
+windows-i686-qt4 provisions a Qt 4 for 32-bit Windows|VOSTREL_QT4_ARCHIVE=/archives/qt4.tar.xz;VOSTREL_QT4_WINDOWS_I686_PREFIX=$scratch/no-qt4-windows32|windows-i686-qt4|build-qt4\.sh --windows-i686 /archives/qt4\.tar\.xz
 TABLE
 
 case_name="a build kind that CMakePresets.json lacks is refused, saying how to list them"
