@@ -10,8 +10,8 @@
 # PRESET is a build kind of CMakePresets.json (cmake --list-presets names
 # them), qt6 when none is given. What it needs on the machine is
 # tools/provision.sh's, told the preset's cache variables as CMake resolves
-# them (cmake --preset PRESET -N): it says it all first, then installs it when
-# run as root, and otherwise names the commands to run. Then CMake runs the
+# them (cmake --preset PRESET -N --log-level=VERBOSE): it says it all first,
+# then installs it when run as root, and otherwise names the commands to run. Then CMake runs the
 # preset: cmake --preset, cmake --build --preset, ctest --preset, in the
 # preset's build tree (build/PRESET).
 #
@@ -92,8 +92,9 @@ fi
 
 # What the preset sets, as CMake resolves it (its parents, its macros), and
 # its build tree, which its environment names (CMakePresets.json's base).
-# CMake reads the presets of the folder it runs in.
-resolved=$(cd "$source_dir" && cmake --preset "$preset" -N) || {
+# CMake reads the presets of the folder it runs in; from CMake 4 on it prints
+# them at the verbose log level alone.
+resolved=$(cd "$source_dir" && cmake --preset "$preset" -N --log-level=VERBOSE) || {
     echo "vostrel.sh: no build kind '$preset' (cmake --list-presets names them)" >&2
     exit 2
 }
