@@ -236,14 +236,21 @@ function(check_signature where signature)
     set(problems "${problems}" PARENT_SCOPE)
 endfunction()
 
-set(signatures 0)
-foreach(file IN LISTS cmake_files)
-    string(REGEX MATCHALL "[A-Za-z0-9_]*vostrel_[a-z0-9_]+\\([^()]*\\)" found "${comments_of_${file}}")
+# Every vostrel_*(...) signature or call in TEXT, checked and counted.
+function(check_signatures where text)
+    string(REGEX MATCHALL "[A-Za-z0-9_]*vostrel_[a-z0-9_]+\\([^()]*\\)" found "${text}")
     list(FILTER found INCLUDE REGEX "^vostrel_")
     foreach(signature IN LISTS found)
-        check_signature("${file}" "${signature}")
+        check_signature("${where}" "${signature}")
         math(EXPR signatures "${signatures} + 1")
     endforeach()
+    set(signatures ${signatures} PARENT_SCOPE)
+    set(problems "${problems}" PARENT_SCOPE)
+endfunction()
+
+set(signatures 0)
+foreach(file IN LISTS cmake_files)
+    check_signatures("${file}" "${comments_of_${file}}")
 endforeach()
 
 # Names registered by other kinds: each a test of the tree's CMake code, for
@@ -407,12 +414,7 @@ foreach(doc IN LISTS docs)
     endforeach()
 
     # Keywords.
-    string(REGEX MATCHALL "[A-Za-z0-9_]*vostrel_[a-z0-9_]+\\([^()]*\\)" found "${text}")
-    list(FILTER found INCLUDE REGEX "^vostrel_")
-    foreach(signature IN LISTS found)
-        check_signature("${where}" "${signature}")
-        math(EXPR signatures "${signatures} + 1")
-    endforeach()
+    check_signatures("${where}" "${text}")
 endforeach()
 
 # A rule that finds nothing has stopped matching the docs.
