@@ -204,13 +204,29 @@ start in-13-qt;start in-13
 end debian13;start in-13-qt
 end debian-testing;start in-testing
 EOF
-# One kind at a time: each start but the first follows an end.
+# One kind at a time, apart from those that build a Qt: each start but the
+# first follows an end.
 running=0
 while read -r what leg; do
-    [[ $leg == debian13 || $leg == debian-testing ]] && continue
+    [[ $leg == debian13 || $leg == debian-testing || $leg == qt || $leg == in-13-qt ]] && continue
     [[ $what == start ]] && running=$((running + 1)) || running=$((running - 1))
     ((running <= 1)) || fail "$leg started beside another kind"
 done < <(cut -d'|' -f1 "$scratch/record")
+
+case_name="the kinds that build a Qt run side by side, whatever the limit"
+ci LEGS=linger VOSTREL_CI_LEGS=1
+if ready 2; then
+    sleep 0.5
+    legs=$(grep '^start' "$scratch/record" | cut -d'|' -f1 | sed 's/^start //' | LC_ALL=C sort | tr '\n' ' ')
+    [[ $legs == "debian-testing debian13 in-13-qt qt " ]] ||
+        fail "the legs started are not the roots and the two Qt kinds: $legs"
+else
+    fail "the two kinds that build a Qt do not run at once: $(cat "$scratch/record")"
+fi
+since=$(now)
+kill -s TERM "$ci_pid"
+finish
+gone "$since"
 
 # name | signal | status
 while IFS='|' read -r case_name signal expected; do
