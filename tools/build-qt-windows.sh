@@ -99,6 +99,9 @@ case "$major" in
         -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_freetype=OFF
         -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
         -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_textmarkdownreader=OFF)
+    # 6.8 as a unity build (Qt's own option since 6.5): the same code in
+    # fewer, larger compilations, in about half the time.
+    ((ucrt == 0)) || configure_options+=(-DQT_UNITY_BUILD=ON)
     modules=()
     ;;
 *) usage ;;

@@ -453,7 +453,7 @@ plan() {
         as_root+=("apt-get update && apt-get install -y --no-install-recommends $(qemu_user_package)")
     fi
     for step in "${steps[@]}"; do
-        changes+=("a Qt $qt, built by: $step(on 4 cores: Qt 4 about 7 minutes, Qt 5 for Windows 14, Qt 6 21; on 6, Qt 6.8 for UCRT 9)")
+        changes+=("a Qt $qt, built by: $step(on 4 cores: Qt 4 about 7 minutes, Qt 5 for Windows 14, Qt 6 21; on 6, Qt 6.8 for UCRT 6)")
     done
 }
 plan
