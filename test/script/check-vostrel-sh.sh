@@ -86,7 +86,9 @@ vostrel -D BUILD_SHARED_LIBS=ON -DQT_MAJOR_VERSION="$qt" check
 
 # A preset alone is CMake's to run: its tree, its build type and options, its
 # build and test presets.
+# (Qt 4's is the Debian 13 kind, the one that CI runs.)
 preset=qt$qt
+[[ $qt != 4 ]] || preset=debian13-qt4
 preset_tree=$source/build/$preset
 case_name="the preset $preset runs through CMake's preset commands, in its own tree"
 vostrel "$preset" check
