@@ -152,14 +152,8 @@ fi
 # uses the unsuffixed compiler names, which must be the POSIX one too.
 need_posix_mingw build-qt-windows.sh "$mingw"
 
-# Two builds of this Qt at once (two CI legs in one root) take turns,
-# since they share the staging folder and the prefix; the second then finds
-# it built.
-exec {prefix_lock}>>"$prefix.lock"
-if ! flock -n "$prefix_lock"; then
-    echo "build-qt-windows.sh: waiting for another build of $prefix" >&2
-    flock "$prefix_lock"
-fi
+# (another build of this Qt may have ended meanwhile)
+prefix_lock build-qt-windows.sh "$prefix"
 if built; then
     echo "$prefix"
     exit 0

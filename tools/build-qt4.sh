@@ -118,14 +118,8 @@ else
         libxrender-dev libfontconfig1-dev libfreetype-dev zlib1g-dev libpng-dev libglib2.0-dev
 fi
 
-# Two builds of this Qt at once (two CI legs in one root) take turns,
-# since they share the staging folder and the prefix; the second then finds
-# it built.
-exec {prefix_lock}>>"$prefix.lock"
-if ! flock -n "$prefix_lock"; then
-    echo "build-qt4.sh: waiting for another build of $prefix" >&2
-    flock "$prefix_lock"
-fi
+# (another build of this Qt may have ended meanwhile)
+prefix_lock build-qt4.sh "$prefix"
 if built; then
     echo "$prefix/bin/qmake"
     exit 0

@@ -193,3 +193,14 @@ need_posix_mingw() {
     echo "  update-alternatives --set $mingw-gcc /usr/bin/$mingw-gcc-posix" >&2
     exit 1
 }
+
+# prefix_lock CALLER PREFIX: waits for any other build into PREFIX to end,
+# and holds it until this shell exits. Two builds of one Qt at once (two CI
+# legs in one root) would share its staging folder and the prefix itself.
+prefix_lock() {
+    exec {prefix_lock_fd}>>"$2.lock"
+    if ! flock -n "$prefix_lock_fd"; then
+        echo "$1: waiting for another build of $2" >&2
+        flock "$prefix_lock_fd"
+    fi
+}
