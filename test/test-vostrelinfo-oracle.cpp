@@ -179,10 +179,12 @@ char letter(Random &r)
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a size, then a share in percent
 QByteArray filler(Random &r, int size, int carriageReturnPercent = 0)
 {
-    QByteArray out;
-    out.reserve(size);
+    // Written in place: appending byte by byte made the files cost more than
+    // their reading, most of all under valgrind.
+    QByteArray out(qMax(0, size), '\0');
+    char *at = out.data();
     for (int i = 0; i < size; ++i)
-        out += carriageReturnPercent && r.chance(carriageReturnPercent) ? '\r' : letter(r);
+        at[i] = carriageReturnPercent && r.chance(carriageReturnPercent) ? '\r' : letter(r);
     return out;
 }
 
@@ -570,19 +572,23 @@ QByteArray longLineFile(Random &r)
         const int scattered = r.chance(50) ? 0 : r.between(1, 3);
         const bool keyFirst = r.chance(50);
         QByteArray line = keyFirst ? key(r) : QByteArray();
-        line.reserve(length + length / 16);
         int counted = int(line.size());
+        // In place, as filler() writes: each byte counted brings at most
+        // three carriage returns with it.
+        line.resize(counted + 4 * qMax(0, length - counted));
+        char *out = line.data() + counted;
         while (counted < length) {
             const int offset = counted % piece;
             if ((offset >= piece - 2 || offset <= 1) && r.chance(30)) {
                 for (int run = r.between(1, 3); run > 0; --run)
-                    line += '\r';
+                    *out++ = '\r';
             } else if (scattered && r.chance(scattered)) {
-                line += '\r';
+                *out++ = '\r';
             }
-            line += letter(r);
+            *out++ = letter(r);
             ++counted;
         }
+        line.truncate(int(out - line.constData()));
         if (!keyFirst) {
             const QByteArray text = key(r) + value(r, r.between(1, 30), 10);
             overwrite(line,
