@@ -41,10 +41,19 @@ debian_system() {
 }
 
 # missing_debian_packages PACKAGE...: those of them not installed, on one line.
+# A name without an architecture is this machine's package (or one for all):
+# installed for another architecture alone (a cross build's multiarch Qt), it
+# is still missing.
 missing_debian_packages() {
-    local p missing=()
+    local p native missing=()
+    native=$(dpkg --print-architecture 2>/dev/null || true)
     for p in "$@"; do
-        dpkg-query -W -f='${db:Status-Abbrev}' "$p" 2>/dev/null | grep -q '^ii' || missing+=("$p")
+        if [[ $p == *:* ]]; then
+            dpkg-query -W -f='${db:Status-Abbrev}\n' "$p" 2>/dev/null | grep -q '^ii' || missing+=("$p")
+        else
+            dpkg-query -W -f='${db:Status-Abbrev}${Architecture}\n' "$p" 2>/dev/null |
+                grep -qE "^ii ($native|all)\$" || missing+=("$p")
+        fi
     done
     echo "${missing[*]}"
 }

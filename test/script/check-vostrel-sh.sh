@@ -357,6 +357,26 @@ status=$?
 grep -qx 'As root, run: apt-get update && apt-get install -y clazy' "$scratch/out" || fail "no command as root runs it"
 grep -q 'sudo' "$scratch/out" && fail "sudo is named"
 
+case_name="a package installed for another architecture alone is still missing for this one"
+# Here dpkg-query knows qtbase5-dev for i386 alone (as a cross build leaves
+# it), and debconf for all architectures.
+multiarch=$scratch/multiarch
+mkdir -p "$multiarch"
+cat >"$multiarch/dpkg-query" <<'STUB'
+#!/bin/sh
+for name; do :; done
+case $name in
+qtbase5-dev | qtbase5-dev:i386) echo 'ii i386' ;;
+debconf) echo 'ii all' ;;
+*) exit 1 ;;
+esac
+STUB
+chmod +x "$multiarch/dpkg-query"
+# shellcheck disable=SC2016 # the inner shell's own arguments
+missing=$(PATH=$multiarch:$stubs:$PATH bash -c 'source "$1"; missing_debian_packages qtbase5-dev \
+    qtbase5-dev:i386 debconf qtbase5-doc-dev' - "$source_dir/tools/debian-packages.sh" 2>&1)
+[[ $missing == "qtbase5-dev qtbase5-doc-dev" ]] || fail "missing: '$missing', not 'qtbase5-dev qtbase5-doc-dev'"
+
 # Off Debian: PATH holds this machine's programs but dpkg's and apt's, and
 # neither valgrind nor Meson; CMake is in a folder of its own, on PATH where a
 # case has it.
