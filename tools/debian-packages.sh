@@ -45,15 +45,13 @@ debian_system() {
 # installed for another architecture alone (a cross build's multiarch Qt), it
 # is still missing.
 missing_debian_packages() {
-    local p native missing=()
+    local p arch native missing=()
     native=$(dpkg --print-architecture 2>/dev/null || true)
     for p in "$@"; do
-        if [[ $p == *:* ]]; then
-            dpkg-query -W -f='${db:Status-Abbrev}\n' "$p" 2>/dev/null | grep -q '^ii' || missing+=("$p")
-        else
-            dpkg-query -W -f='${db:Status-Abbrev}${Architecture}\n' "$p" 2>/dev/null |
-                grep -qE "^ii ($native|all)\$" || missing+=("$p")
-        fi
+        arch="($native|all)"
+        [[ $p != *:* ]] || arch='.*'
+        dpkg-query -W -f='${db:Status-Abbrev}${Architecture}\n' "$p" 2>/dev/null |
+            grep -qE "^ii $arch\$" || missing+=("$p")
     done
     echo "${missing[*]}"
 }
