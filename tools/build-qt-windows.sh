@@ -68,7 +68,15 @@ case "$major" in
     configure_options=(-opensource -confirm-license -xplatform win32-g++
         -device-option CROSS_COMPILE=x86_64-w64-mingw32- -release -shared -no-opengl -no-dbus
         -no-icu -qt-zlib -qt-pcre -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz
-        -no-sql-sqlite -no-feature-tabletevent -nomake examples -nomake tests)
+        -no-sql-sqlite -no-feature-tabletevent -nomake examples -nomake tests
+        QMAKE_CFLAGS_OPTIMIZE=-O1 QMAKE_CFLAGS_OPTIMIZE_FULL=-O1 QMAKE_CFLAGS_RELEASE=-O1
+        QMAKE_CXXFLAGS_RELEASE=-O1)
+    # (The assignments build Qt's own code at -O1, where Qt builds at -O2 and
+    # its Core and Gui at -O3: this Qt is what the tests run on, not what an
+    # application ships, and -O1 builds it in less time. The reader that the
+    # tests prove is compiled by each build kind, with its own flags.
+    # configure applies them to the build of Qt alone, not to the mkspecs that
+    # projects take.)
     # The modules of src/ (what they need is built first; QtConcurrent for
     # the example, qtmain for a Windows GUI program), and the offscreen
     # plugin as the only platform plugin, since the tests draw nowhere.
@@ -88,17 +96,23 @@ case "$major" in
     # As for Qt 5, and the modules this project does not use are off, which
     # leaves QtCore, QtGui, QtWidgets, QtConcurrent, QtTest and their plugins. Direct2D
     # stays on: without it QtGui lacks the DirectWrite font database that the
-    # windows platform plugin links.
+    # windows platform plugin links. Direct2D 1.1 alone is off: it only adds
+    # the direct2d platform plugin, a second windows plugin that nothing here
+    # loads.
     configure_options=(-DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
         -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
         -DFEATURE_tabletevent=OFF -DFEATURE_opengl=OFF -DINPUT_opengl=no -DFEATURE_dbus=OFF
         -DFEATURE_sql=OFF -DFEATURE_icu=OFF -DFEATURE_network=OFF -DFEATURE_xml=OFF
-        -DFEATURE_printsupport=OFF
+        -DFEATURE_printsupport=OFF -DFEATURE_direct2d1_1=OFF
         -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF
         -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_freetype=OFF
         -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
-        -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_textmarkdownreader=OFF)
+        -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_textmarkdownreader=OFF
+        -DQT_USE_DEFAULT_CMAKE_OPTIMIZATION_FLAGS=ON "-DCMAKE_C_FLAGS_RELEASE=-O1 -DNDEBUG"
+        "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG")
+    # (-O1 as for Qt 5: Qt's own opt-out of its optimisation flags, and CMake's
+    # release flags at -O1 in their place.)
     # 6.8 as a unity build (Qt's own option since 6.5): the same code in
     # fewer, larger compilations, in about half the time.
     ((ucrt == 0)) || configure_options+=(-DQT_UNITY_BUILD=ON)

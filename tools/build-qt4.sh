@@ -39,7 +39,7 @@ fi
 prefix=${VOSTREL_QT4_PREFIX:-/var/cache/vostrel/qt-4.8.7}
 patches=("$here"/qt4/*.patch)
 # The mkspec patch that only the build itself takes.
-build_only_patch=$here/qt4/0003-linux-g++-gnu++98-while-building.patch
+build_only_patch=$here/qt4/0003-linux-g++-flags-while-building.patch
 # Only what QtCore, QtGui and QtTest need; the image formats Qt keeps in
 # plugins and everything that brings in a library of its own are off.
 configure_options=(-opensource -confirm-license -release -shared -fast -platform linux-g++
@@ -58,7 +58,7 @@ if ((windows)); then
         prefix=${VOSTREL_QT4_WINDOWS_I686_PREFIX:-/var/cache/vostrel/qt-4.8.7-mingw-w64-i686}
     fi
     patches+=("$here"/qt4/windows/*.patch)
-    build_only_patch=$here/qt4/windows/0001-win32-g++-gnu++98-while-building.patch
+    build_only_patch=$here/qt4/windows/0001-win32-g++-flags-while-building.patch
     # The MinGW sysroot has no zlib or libpng, so Qt's bundled copies. Qt 4's
     # win32-g++ mkspec calls the unsuffixed compiler names, which must be the
     # POSIX-thread ones.
@@ -157,7 +157,8 @@ if ((windows)); then
     # Where Windows programs find Qt's DLLs, as Qt's own build lays them out.
     cp "$staging$prefix"/lib/*.dll "$staging$prefix/bin/"
 fi
-# The mkspec built Qt as gnu++98; projects that use Qt choose their own standard.
+# The mkspec built Qt as gnu++98 at -O1; projects that use Qt choose their own
+# standard and optimisation.
 patch -d "$staging$prefix/mkspecs" -p2 -R --batch --quiet <"$build_only_patch"
 echo "$stamp" >"$staging$prefix/vostrel-build"
 
