@@ -359,7 +359,8 @@ grep -q 'sudo' "$scratch/out" && fail "sudo is named"
 
 case_name="a package installed for another architecture alone is still missing for this one"
 # Here dpkg-query knows qtbase5-dev for i386 alone (as a cross build leaves
-# it), and debconf for all architectures.
+# it), libc6 for this machine's amd64 (the stand-in dpkg's), and debconf for
+# all architectures.
 multiarch=$scratch/multiarch
 mkdir -p "$multiarch"
 cat >"$multiarch/dpkg-query" <<'STUB'
@@ -367,6 +368,7 @@ cat >"$multiarch/dpkg-query" <<'STUB'
 for name; do :; done
 case $name in
 qtbase5-dev | qtbase5-dev:i386) echo 'ii i386' ;;
+libc6) echo 'ii amd64' ;;
 debconf) echo 'ii all' ;;
 *) exit 1 ;;
 esac
@@ -374,7 +376,7 @@ STUB
 chmod +x "$multiarch/dpkg-query"
 # shellcheck disable=SC2016 # the inner shell's own arguments
 missing=$(PATH=$multiarch:$stubs:$PATH bash -c 'source "$1"; missing_debian_packages qtbase5-dev \
-    qtbase5-dev:i386 debconf qtbase5-doc-dev' - "$source_dir/tools/debian-packages.sh" 2>&1)
+    qtbase5-dev:i386 libc6 debconf qtbase5-doc-dev' - "$source_dir/tools/debian-packages.sh" 2>&1)
 [[ $missing == "qtbase5-dev qtbase5-doc-dev" ]] || fail "missing: '$missing', not 'qtbase5-dev qtbase5-doc-dev'"
 
 # Off Debian: PATH holds this machine's programs but dpkg's and apt's, and
